@@ -1,0 +1,66 @@
+#include "engine/CommandLine.h"
+
+#include <charconv>
+
+namespace pelra {
+
+namespace {
+
+bool ParsePositive(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [rest, failure] = std::from_chars(text.data(), end, value);
+    return failure == std::errc() && rest == end && value > 0;
+}
+
+bool ParseScreenshot(const std::string& text, ScreenshotRequest& request) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+    request.path = text.substr(colon + 1);
+    return ParsePositive(text.substr(0, colon), request.frame);
+}
+
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--keys FILE] [--screenshot FRAME:FILE.png]...";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--help") {
+            error = Usage();
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = "option '" + option + "' is unknown or lacks its value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        bool valid = true;
+        if (option == "--root") {
+            line.root = value;
+        } else if (option == "--frames") {
+            valid = ParsePositive(value, line.frames);
+        } else if (option == "--step-ms") {
+            valid = ParsePositive(value, line.stepMs);
+        } else if (option == "--keys") {
+            line.keysFile = value;
+        } else if (option == "--screenshot") {
+            ScreenshotRequest request;
+            valid = ParseScreenshot(value, request);
+            line.screenshots.push_back(request);
+        } else {
+            error = "unknown option '" + option + "'";
+            return std::nullopt;
+        }
+        if (!valid) {
+            error = "bad value '" + value + "' for " + option;
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+}  // namespace pelra

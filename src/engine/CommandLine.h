@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelra {
+
+struct ScreenshotRequest {
+    int frame = 0;
+    std::string path;
+};
+
+// Options for automated runs. With none given the program runs as a player
+// starts it.
+struct CommandLine {
+    std::optional<std::string> root;
+    int frames = 0;  // 0: run until the player quits
+    int stepMs = 0;  // 0: the real clock
+    std::string keysFile;
+    std::vector<ScreenshotRequest> screenshots;
+
+    bool Automated() const { return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !screenshots.empty(); }
+
+    // Parses argv; on a bad option returns nothing and sets error.
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace pelra

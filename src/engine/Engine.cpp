@@ -1,0 +1,189 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "effects/SoundSystem.h"
+#include "engine/FileIO.h"
+#include "engine/Game.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Dialogs.h"
+#include "graphics/ModelEngine.h"
+#include "graphics/Renderer.h"
+#include "interface/Console.h"
+#include "interface/Layer2D.h"
+#include "world/MathService.h"
+#include "world/Room.h"
+
+namespace pelra {
+
+Engine::Engine(platform::Clock& clock, platform::Dialogs& dialogs) : clock(clock), dialogs(dialogs) {
+    renderer = std::make_unique<Renderer>();
+    room = std::make_unique<Room>();
+    game = std::make_unique<Game>();
+    soundSystem = std::make_unique<SoundSystem>();
+    modelEngine = std::make_unique<ModelEngine>();
+    math = std::make_unique<MathService>();
+    fileIO = std::make_unique<FileIO>();
+}
+
+Engine::~Engine() = default;
+
+void Engine::ReadConfig() {
+    fileIO->engine = this;
+    const std::string path = folders.root + "pelra." + "ini";
+    if (!FileExists(path, true)) return;
+    FileHandle file(path, "r");
+    fileIO->ReadSections(file.get(), {
+        {"[DISPLAY_SETTINGS]", [this](std::FILE* s) { ReadDisplaySettings(s); }},
+        {"[DISPLAY_PARAMETERS]", [this](std::FILE* s) { ReadDisplayParameters(s); }},
+        {"[DISPLAY_BLOOD]", [this](std::FILE* s) { ReadDisplayBlood(s); }},
+        {"[SOUND_SETTINGS]", [this](std::FILE* s) { ReadSoundSettings(s); }},
+    });
+}
+
+void Engine::ReadDisplaySettings(std::FILE* s) {
+    displayWidth = fileIO->ReadShort(s);
+    displayHeight = fileIO->ReadShort(s);
+    colourDepth = fileIO->ReadShort(s);
+    fullscreen = fileIO->ReadBool(s);
+}
+
+void Engine::ReadDisplayParameters(std::FILE* s) {
+    renderer->wireframe = fileIO->ReadBool(s);
+    renderer->flatShade = fileIO->ReadBool(s);
+    renderer->drawSkybox = fileIO->ReadBool(s);
+    renderer->showConsole = fileIO->ReadBool(s);
+    renderer->antiAliasing = fileIO->ReadShort(s);
+}
+
+void Engine::ReadDisplayBlood(std::FILE* s) {
+    renderer->keepBloodPools = fileIO->ReadBool(s);
+    renderer->keepBloodSplats = fileIO->ReadBool(s);
+}
+
+void Engine::ReadSoundSettings(std::FILE* s) {
+    SoundSystem& sound = *soundSystem;
+    sound.soundOn = fileIO->ReadBool(s);
+    sound.switch2 = fileIO->ReadBool(s);
+    sound.switch3 = fileIO->ReadBool(s);
+    sound.switch4 = fileIO->ReadBool(s);
+    sound.switch5 = fileIO->ReadBool(s);
+    sound.mixRate = fileIO->ReadInt(s);
+    sound.masterVolume = fileIO->ReadShort(s);
+    sound.softwareChannels = fileIO->ReadShort(s);
+}
+
+bool Engine::Init(platform::Window* windowLayer, platform::Keyboard* keyboardSource) {
+    window = windowLayer;
+    keyboard = keyboardSource;
+    UpdateClock();
+    math->engine = this;
+    math->Init();
+    renderer->engine = this;
+    renderer->Init();
+    renderer->CheckExtensions();
+    LogStartBanner();
+    room->engine = this;
+    room->SetUp();
+    soundSystem->engine = this;
+    soundSystem->Init();
+    modelEngine->engine = this;
+    modelEngine->Init();
+    game->engine = this;
+    game->Init();
+    LogLine("Engine Initialization complete!");
+    LogLine(" ");
+    game->SetGameState(1001, 0.0f);
+    LogLine("Starting Game loop...");
+    return true;
+}
+
+void Engine::LogStartBanner() {
+    LogLine(" ");
+    LogLine("Initializing Engine...");
+    LogLine(" Engine:     Pelra");
+    LogLine(" Version:    1.0.0.0");
+    LogLine(" Copyright:  (c) 2026 the Pelra developers");
+    LogLine(" ");
+}
+
+std::uint8_t Engine::Frame() {
+    UpdateClock();
+    game->Frame();
+    soundSystem->Frame();
+    return state;
+}
+
+bool Engine::Shutdown() {
+    LogLine(" ");
+    LogLine(" ");
+    LogLine("Shutting down...");
+    room->Shutdown();
+    game->Shutdown();
+    modelEngine->Shutdown();
+    soundSystem->Shutdown();
+    renderer->Shutdown();
+    math->Shutdown();
+    room.reset();
+    game.reset();
+    modelEngine.reset();
+    soundSystem.reset();
+    renderer.reset();
+    math.reset();
+    fileIO.reset();
+    return true;
+}
+
+void Engine::UpdateClock() {
+    ++frameCounter;
+    currentClock = clock.Milliseconds();
+    timeStep = static_cast<float>(currentClock - previousClock) / 100.0f * gameSpeed;
+    previousClock = clock.Milliseconds();
+    if (timeStep == 0.0f) timeStep = minimumTimeStep;
+    Advance(fpsAccumulator);
+    if (fpsAccumulator >= 10.0f) {
+        framesPerSecond = frameCounter;
+        frameCounter = 0;
+        fpsAccumulator = 0.0f;
+    }
+}
+
+bool Engine::Crossed(float timer, float mark) const {
+    if (mark == 0.0f) return timer >= 0.0f && timer - timeStep <= 0.0f;
+    return mark <= timer && timer - timeStep < mark;
+}
+
+std::string Engine::FormatInt(std::int64_t n) { return std::to_string(n); }
+
+std::string Engine::FormatFloat(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 20);
+    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
+    return text;
+}
+
+void Engine::LogLine(const std::string& text) {
+    if (renderer) renderer->layer2D->console->AddLine(white, text);
+}
+
+void Engine::ReportError(const std::string& module, const std::string& message) {
+    if (renderer) renderer->layer2D->console->AddLine(red, " --- ERROR: " + module + ": " + message);
+    ShowErrorBox(module, message);
+    state = 2;
+}
+
+void Engine::ShowErrorBox(const std::string& module, const std::string& message) {
+    dialogs.Show(errorBoxTitle, module + ": " + message, platform::DialogIcon::Error);
+}
+
+bool Engine::FileExists(const std::string& path, bool report) {
+    FileHandle file(path, "r");
+    // A folder opens on some systems but cannot be read.
+    if (file && (std::fgetc(file.get()) != EOF || !std::ferror(file.get()))) return true;
+    if (report) ReportError("QB_ENGINE", "File '" + path + "' not found!");
+    return false;
+}
+
+}  // namespace pelra

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace pelra {
+
+namespace platform {
+class Clock;
+class Dialogs;
+class Keyboard;
+class Window;
+}  // namespace platform
+
+class Renderer;
+class Room;
+class Game;
+class SoundSystem;
+class ModelEngine;
+class MathService;
+class FileIO;
+
+// Folders of the data tree, relative to the working directory.
+struct DataFolders {
+    std::string root = "./";
+    std::string art = root + "art/";
+    std::string data = root + "data/";
+    std::string model = data + "model/";
+    std::string world = data + "world/";
+    std::string messages = world + "messages/";
+    std::string room = world + "room/";
+    std::string savegame = world + "savegame/";
+    std::string music = "music/";
+    std::string sound = root + "sound/";
+};
+
+struct Colour {
+    float red = 1.0f;
+    float green = 1.0f;
+    float blue = 1.0f;
+};
+
+inline constexpr Colour white{1.0f, 1.0f, 1.0f};
+inline constexpr Colour red{1.0f, 0.0f, 0.0f};
+
+// Owns every manager, keeps the frame clock and the game speed, and offers
+// the services all parts of the game use: time, formatting, log and errors.
+class Engine {
+public:
+    static constexpr const char* errorBoxTitle = "QB Engine Error";
+    static constexpr float minimumTimeStep = 0.001f;
+
+    Engine(platform::Clock& clock, platform::Dialogs& dialogs);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void ReadConfig();
+    bool Init(platform::Window* window, platform::Keyboard* keyboard);
+    std::uint8_t Frame();
+    bool Shutdown();
+
+    void UpdateClock();
+    float TimeStep() const { return timeStep; }
+    void Advance(float& timer) const { timer += timeStep; }
+    void Rewind(float& timer) const { timer -= timeStep; }
+    bool Crossed(float timer, float mark) const;
+
+    static std::string FormatInt(std::int64_t n);
+    static std::string FormatFloat(double value, int decimals);
+
+    void LogLine(const std::string& text);
+    void ReportError(const std::string& module, const std::string& message);
+    // The box alone, for failures before the console exists.
+    void ShowErrorBox(const std::string& module, const std::string& message);
+    bool FileExists(const std::string& path, bool report);
+
+    std::uint8_t state = 0;
+    std::unique_ptr<Room> room;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<SoundSystem> soundSystem;
+    std::unique_ptr<ModelEngine> modelEngine;
+    std::unique_ptr<MathService> math;
+    std::unique_ptr<FileIO> fileIO;
+
+    // Used when the configuration leaves the display unset.
+    std::int16_t displayWidth = 800;
+    std::int16_t displayHeight = 600;
+    std::int16_t colourDepth = 32;
+    bool fullscreen = false;
+
+    const DataFolders folders;
+
+    std::int32_t previousClock = 0;
+    std::int32_t currentClock = 0;
+    float timeStep = minimumTimeStep;
+    float fpsAccumulator = 0.0f;
+    std::int16_t framesPerSecond = 0;
+    std::int16_t frameCounter = 0;
+    float gameSpeed = 1.0f;
+
+    platform::Window* window = nullptr;
+    platform::Keyboard* keyboard = nullptr;
+
+private:
+    void ReadDisplaySettings(std::FILE* stream);
+    void ReadDisplayParameters(std::FILE* stream);
+    void ReadDisplayBlood(std::FILE* stream);
+    void ReadSoundSettings(std::FILE* stream);
+    void LogStartBanner();
+
+    platform::Clock& clock;
+    platform::Dialogs& dialogs;
+};
+
+}  // namespace pelra

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Vec3.h"
+
+namespace pelra {
+
+class Engine;
+
+// A keyword line and the reader of the section that follows it.
+struct KeywordSection {
+    std::string_view keyword;
+    std::function<void(std::FILE*)> read;
+};
+
+// Text and binary primitives over a stream that the caller opens and closes.
+// Keyword files are line based; binary records are little-endian and
+// unpadded. Reads past the end give an empty line or zero bytes.
+class FileIO {
+public:
+    Engine* engine = nullptr;
+
+    static constexpr int maxChunk = 254;
+    static constexpr std::size_t shortStringChars = 32;
+    static constexpr std::size_t longStringChars = 255;
+
+    // Keyword-file value kinds, each consuming one line.
+    std::string ReadLine(std::FILE* stream) const;
+    std::int16_t ReadShort(std::FILE* stream) const;
+    std::int32_t ReadInt(std::FILE* stream) const;
+    float ReadFloat(std::FILE* stream) const;
+    bool ReadBool(std::FILE* stream) const;
+    // Entry lines up to the first line shorter than 2 characters or the end.
+    std::vector<std::string> ReadList(std::FILE* stream) const;
+    // The loop every keyword loader runs: each line is tested against the
+    // keywords in order; a match hands the stream to that section's reader.
+    void ReadSections(std::FILE* stream, std::initializer_list<KeywordSection> sections) const;
+
+    // Binary records.
+    std::uint8_t ReadByte(std::FILE* stream) const;
+    std::int16_t ReadInt16(std::FILE* stream) const;
+    float ReadFloat32(std::FILE* stream) const;
+    Vec3 ReadVec3(std::FILE* stream) const;
+    std::string ReadShortString(std::FILE* stream) const;
+    std::string ReadLongString(std::FILE* stream) const;
+
+    void WriteByte(std::FILE* stream, std::uint8_t value) const;
+    void WriteInt16(std::FILE* stream, std::int16_t value) const;
+    void WriteFloat32(std::FILE* stream, float value) const;
+    void WriteVec3(std::FILE* stream, Vec3 value) const;
+    // Refuse (write nothing, return false) a text longer than its field, so a
+    // length byte never disagrees with the stored characters.
+    [[nodiscard]] bool WriteShortString(std::FILE* stream, std::string_view text) const;
+    [[nodiscard]] bool WriteLongString(std::FILE* stream, std::string_view text) const;
+};
+
+// The value kinds applied to an already read line.
+namespace keyword {
+std::int16_t ParseShort(std::string_view line);
+std::int32_t ParseInt(std::string_view line);
+float ParseFloat(std::string_view line);
+bool ParseBool(std::string_view line);
+}  // namespace keyword
+
+// RAII owner of a C stream, for callers that open files for FileIO.
+class FileHandle {
+public:
+    FileHandle(const std::string& path, const char* mode) : stream(std::fopen(path.c_str(), mode)) {}
+    ~FileHandle() { if (stream) std::fclose(stream); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    explicit operator bool() const { return stream != nullptr; }
+    std::FILE* get() const { return stream; }
+
+private:
+    std::FILE* stream;
+};
+
+}  // namespace pelra

@@ -1,0 +1,137 @@
+// The program's entry point: creates the engine, opens the window, runs the
+// main loop and shuts everything down again.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "engine/CommandLine.h"
+#include "engine/Engine.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Dialogs.h"
+#include "engine/platform/Keyboard.h"
+#include "engine/platform/ScriptedKeyboard.h"
+#include "engine/platform/SdlKeyboard.h"
+#include "engine/platform/Window.h"
+#include "graphics/PngImage.h"
+#include "graphics/Renderer.h"
+
+namespace {
+
+using namespace pelra;
+
+constexpr int exitNormal = 1;
+constexpr int exitUsage = 2;
+constexpr int exitEngineNotCreated = 1001;
+constexpr int exitInitFailed = 1002;
+constexpr int exitShutdownFailed = 1003;
+constexpr int exitWindowNotCreated = 2001;
+
+void SaveScreenshots(const CommandLine& options, int frame, const platform::Window& window) {
+    for (const ScreenshotRequest& request : options.screenshots) {
+        if (request.frame != frame) continue;
+        if (!WritePng(request.path, CaptureFrame(window.DrawableWidth(), window.DrawableHeight()))) {
+            std::fprintf(stderr, "pelra: cannot write screenshot '%s'\n", request.path.c_str());
+        }
+    }
+}
+
+void RunMainLoop(Engine& engine, platform::Window& window, platform::Keyboard& keyboard, const CommandLine& options) {
+    int frame = 0;
+    for (bool done = false; !done;) {
+        const platform::WindowMessage message = window.NextMessage();
+        if (message == platform::WindowMessage::Quit) break;
+        if (message == platform::WindowMessage::Handled) continue;
+        if (!window.Active()) {
+            window.WaitMessage();
+            continue;
+        }
+        keyboard.SetFrame(++frame);
+        if (engine.Frame() != 0) done = true;
+        engine.renderer->DrawFrame();
+        SaveScreenshots(options, frame, window);
+        window.SwapBuffers();
+        if (options.frames > 0 && frame >= options.frames) done = true;
+    }
+}
+
+std::unique_ptr<platform::Keyboard> MakeKeyboard(const CommandLine& options, std::string& error) {
+    if (options.keysFile.empty()) return std::make_unique<platform::SdlKeyboard>();
+    auto scripted = platform::ScriptedKeyboard::FromFile(options.keysFile, error);
+    if (!scripted) return nullptr;
+    return std::make_unique<platform::ScriptedKeyboard>(std::move(*scripted));
+}
+
+std::unique_ptr<Engine> CreateEngine(platform::Clock& clock, platform::Dialogs& dialogs) {
+    try {
+        return std::make_unique<Engine>(clock, dialogs);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+int Run(const CommandLine& options, platform::Dialogs& dialogs) {
+    std::string error;
+    std::unique_ptr<platform::Keyboard> keyboard = MakeKeyboard(options, error);
+    if (!keyboard) {
+        std::fprintf(stderr, "pelra: %s\n", error.c_str());
+        return exitUsage;
+    }
+    std::unique_ptr<platform::Clock> clock;
+    if (options.stepMs > 0) {
+        clock = std::make_unique<platform::FixedStepClock>(options.stepMs);
+    } else {
+        clock = std::make_unique<platform::SystemClock>();
+    }
+    platform::SdlWindow window(dialogs);
+    std::unique_ptr<Engine> engine = CreateEngine(*clock, dialogs);
+    if (!engine) {
+        dialogs.Show(Engine::errorBoxTitle, "QB_ENGINE: Could not create the engine object!", platform::DialogIcon::Error);
+        return exitEngineNotCreated;
+    }
+    engine->ReadConfig();
+    if (!window.OpenWindow("Pelra?!", engine->displayWidth, engine->displayHeight, engine->colourDepth,
+                           engine->fullscreen)) {
+        engine->ShowErrorBox("QB_ENGINE", "Could not create OpenGL Window!");
+        return exitWindowNotCreated;
+    }
+    window.ClearBuffers();
+    window.SwapBuffers();
+    if (!engine->Init(&window, keyboard.get())) {
+        engine->ShowErrorBox("QB_ENGINE", "Could not initialize the engine object!");
+        return exitInitFailed;
+    }
+    window.ShowCursor(false);
+    RunMainLoop(*engine, window, *keyboard, options);
+    window.CloseWindow();
+    if (!engine->Shutdown()) {
+        engine->ShowErrorBox("QB_ENGINE", "Could not shut down the engine object!");
+        return exitShutdownFailed;
+    }
+    return exitNormal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<CommandLine> options = CommandLine::Parse({argv + 1, argv + argc}, error);
+    if (!options) {
+        std::fprintf(stderr, "pelra: %s\n%s\n", error.c_str(), CommandLine::Usage());
+        return exitUsage;
+    }
+    if (options->root && chdir(options->root->c_str()) != 0) {
+        std::fprintf(stderr, "pelra: cannot use '%s' as the game folder: %s\n", options->root->c_str(),
+                     std::strerror(errno));
+        return exitUsage;
+    }
+    platform::StderrDialogs automatedDialogs;
+    platform::SdlDialogs screenDialogs;
+    platform::Dialogs& dialogs = options->Automated() ? static_cast<platform::Dialogs&>(automatedDialogs) : screenDialogs;
+    return Run(*options, dialogs);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelra {
+
+// 8-bit RGB pixels, rows top to bottom.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    const std::uint8_t* Pixel(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+bool WritePng(const std::string& path, const RgbImage& image);
+std::optional<RgbImage> ReadPng(const std::string& path);
+
+// The frame drawn so far in the back buffer, as an image of the given size.
+RgbImage CaptureFrame(int width, int height);
+
+}  // namespace pelra

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace pelra {
+
+class Renderer;
+class Layer2D;
+
+struct ConsoleLine {
+    std::string text;
+    Colour colour;
+};
+
+// The last fifteen log lines, and the log file every non-empty line is
+// appended to.
+class Console {
+public:
+    static constexpr int lineCount = 15;
+
+    Engine* engine = nullptr;
+    Renderer* renderer = nullptr;
+    Layer2D* layer2D = nullptr;
+
+    // Empties the log file and fills the lines with blanks.
+    void Create();
+    void AddLine(Colour colour, const std::string& text);
+    std::string LogPath() const;
+
+    std::array<ConsoleLine, lineCount> lines;
+    float scrollTimer = 0.0f;
+    bool visible = false;
+};
+
+}  // namespace pelra

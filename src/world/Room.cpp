@@ -1,0 +1,9 @@
+#include "world/Room.h"
+
+namespace pelra {
+
+void Room::SetUp() {}
+
+void Room::Shutdown() {}
+
+}  // namespace pelra

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GameRun.h"
+#include "graphics/PngImage.h"
+
+namespace pelra::test {
+namespace {
+
+// Each expected line must come after the one before it.
+void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    auto at = lines.begin();
+    for (const std::string& line : expected) {
+        at = std::find(at, lines.end(), line);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: '" << line << "'";
+        ++at;
+    }
+}
+
+TEST(StartupTest, RunsFramesAndEndsNormally) {
+    GameFolder game;
+    const RunResult run = game.Run({"--frames", "5", "--step-ms", "10", "--screenshot", "3:shot.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "");
+    const std::vector<std::string> lines = Lines(run.console);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Console created!");
+    ExpectInOrder(lines, {"Console created!", " ", "Initializing GL...", " ", "GL Initialization complete!", " ",
+                          "Initializing Engine...", " Engine:     Pelra", " Version:    1.0.0.0", " ",
+                          "Engine Initialization complete!", " ", "Setting Game State: 1001",
+                          "Starting Game loop...", " ", " ", "Shutting down..."});
+    EXPECT_NE(run.console.find(" Vendor:     "), std::string::npos);
+    EXPECT_NE(run.console.find(" Renderer:   "), std::string::npos);
+    EXPECT_NE(run.console.find(" Version:    "), std::string::npos);
+    EXPECT_EQ(run.console.find("ERROR"), std::string::npos);
+}
+
+TEST(StartupTest, ScreenshotHasTheWindowSizeAndTheClearedFrame) {
+    GameFolder game;
+    const RunResult run = game.Run({"--frames", "3", "--screenshot", "2:shot.png"});
+    ASSERT_EQ(run.exitCode, 1) << run.errors;
+    const auto shot = ReadPng((game.path / "shot.png").string());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 800);
+    EXPECT_EQ(shot->height, 600);
+    EXPECT_TRUE(std::all_of(shot->pixels.begin(), shot->pixels.end(), [](std::uint8_t v) { return v == 0; }));
+}
+
+TEST(StartupTest, MissingConfigurationIsReportedAndTheGameEndsAfterOneFrame) {
+    GameFolder game;
+    std::filesystem::remove(game.path / "pelra.ini");
+    const RunResult run = game.Run({"--frames", "50", "--screenshot", "1:first.png", "--screenshot", "2:second.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "QB_ENGINE: File './pelra.ini' not found!\n");
+    EXPECT_TRUE(std::filesystem::exists(game.path / "first.png"));
+    EXPECT_FALSE(std::filesystem::exists(game.path / "second.png"));
+    // The error came before the console existed, so only the box shows it.
+    EXPECT_EQ(run.console.find("ERROR"), std::string::npos);
+    EXPECT_NE(run.console.find("Shutting down..."), std::string::npos);
+}
+
+TEST(StartupTest, EmptyGameFolderIsReportedWithoutACrash) {
+    GameFolder game;
+    std::filesystem::remove_all(game.path);
+    std::filesystem::create_directory(game.path);
+    const RunResult run = game.Run({"--frames", "50"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("QB_ENGINE: File './pelra.ini' not found!"), std::string::npos);
+    EXPECT_NE(run.console.find("Shutting down..."), std::string::npos);
+}
+
+TEST(StartupTest, MissingGameFolderIsRefusedBeforeStarting) {
+    GameFolder game;
+    const RunResult run = game.Run({"--root", (game.path / "nowhere").string(), "--frames", "5"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("nowhere"), std::string::npos);
+}
+
+TEST(StartupTest, WithoutADisplayTheWindowFailsWithItsExitCode) {
+    GameFolder game;
+    const RunResult run = game.Run({"--frames", "5"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(run.exitCode, ShellCode(2001));
+    EXPECT_EQ(run.errors, "Failed To Register The Window Class.\nQB_ENGINE: Could not create OpenGL Window!\n");
+}
+
+TEST(StartupTest, BadOptionsAreRefused) {
+    GameFolder game;
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+             {"--frames", "0"}, {"--frames", "x"}, {"--step-ms"}, {"--screenshot", "shot.png"}, {"--bogus", "1"}}) {
+        const RunResult run = game.Run(options);
+        EXPECT_EQ(run.exitCode, 2) << options[0];
+        EXPECT_NE(run.errors.find("usage: pelra"), std::string::npos) << options[0];
+    }
+}
+
+}  // namespace
+}  // namespace pelra::test

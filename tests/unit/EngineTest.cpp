@@ -1,0 +1,203 @@
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "effects/SoundSystem.h"
+#include "graphics/Renderer.h"
+#include "interface/Console.h"
+#include "interface/Layer2D.h"
+
+namespace pelra {
+namespace {
+
+using test::ManualClock;
+using test::RecordingDialogs;
+using test::TempFolder;
+
+class EngineTest : public testing::Test {
+protected:
+    // Steps the clock by ms and runs the clock update, as a frame does.
+    float Step(std::int32_t ms) {
+        clock.now += ms;
+        engine.UpdateClock();
+        return engine.TimeStep();
+    }
+    const Console& TheConsole() const { return *engine.renderer->layer2D->console; }
+
+    ManualClock clock;
+    RecordingDialogs dialogs;
+    Engine engine{clock, dialogs};
+};
+
+TEST_F(EngineTest, TimeStepIsTenthsOfASecondScaledByGameSpeed) {
+    EXPECT_FLOAT_EQ(Step(250), 2.5f);
+    engine.gameSpeed = 2.0f;
+    EXPECT_FLOAT_EQ(Step(50), 1.0f);
+}
+
+TEST_F(EngineTest, ZeroStepBecomesTheMinimum) {
+    Step(100);
+    EXPECT_FLOAT_EQ(Step(0), Engine::minimumTimeStep);
+    float timer = 0.0f;
+    engine.Advance(timer);
+    EXPECT_GT(timer, 0.0f);
+}
+
+TEST_F(EngineTest, FramesPerSecondCountsFramesInTenUnits) {
+    for (int i = 0; i < 9; ++i) Step(100);
+    EXPECT_EQ(engine.framesPerSecond, 0);
+    Step(100);
+    EXPECT_EQ(engine.framesPerSecond, 10);
+    EXPECT_EQ(engine.frameCounter, 0);
+}
+
+struct CrossingCase {
+    const char* name;
+    float start;
+    float step;
+    float mark;
+    int firstTrueFrame;  // -1: never
+};
+
+class CrossedTest : public EngineTest, public testing::WithParamInterface<CrossingCase> {};
+
+// A rising timer passes the mark in exactly one frame.
+TEST_P(CrossedTest, FiresInExactlyOneFrame) {
+    const CrossingCase& c = GetParam();
+    Step(static_cast<std::int32_t>(c.step * 100.0f));
+    float timer = c.start;
+    std::vector<int> firing;
+    for (int frame = 1; frame <= 20; ++frame) {
+        engine.Advance(timer);
+        if (engine.Crossed(timer, c.mark)) firing.push_back(frame);
+    }
+    if (c.firstTrueFrame < 0) {
+        EXPECT_TRUE(firing.empty());
+    } else {
+        EXPECT_EQ(firing, std::vector<int>{c.firstTrueFrame});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, CrossedTest,
+                         testing::Values(CrossingCase{"landsExactlyOnTheMark", 0.0f, 1.0f, 5.0f, 5},
+                                         CrossingCase{"jumpsOverTheMark", 0.0f, 2.0f, 5.0f, 3},
+                                         CrossingCase{"zeroMarkAfterAReset", 0.0f, 1.0f, 0.0f, 1},
+                                         CrossingCase{"negativeTimerPassesZero", -1.5f, 1.0f, 0.0f, 2},
+                                         CrossingCase{"alreadyPastTheMark", 6.0f, 1.0f, 5.0f, -1}),
+                         [](const testing::TestParamInfo<CrossingCase>& info) { return info.param.name; });
+
+TEST(FormatTest, FormatFloatRoundsAtTheLastDigit) {
+    EXPECT_EQ(Engine::FormatFloat(0.25, 2), "0.25");
+    EXPECT_EQ(Engine::FormatFloat(1.0, 2), "1.00");
+    EXPECT_EQ(Engine::FormatFloat(0.05, 2), "0.05");
+    EXPECT_EQ(Engine::FormatFloat(-1.5, 1), "-1.5");
+    EXPECT_EQ(Engine::FormatFloat(2.996, 2), "3.00");
+    EXPECT_EQ(Engine::FormatFloat(7.4, 0), "7");
+    EXPECT_EQ(Engine::FormatFloat(1e30, 2).size(), 34u);
+    EXPECT_EQ(Engine::FormatInt(-32768), "-32768");
+}
+
+TEST_F(EngineTest, ErrorIsARedLineABoxAndTheEndOfTheGame) {
+    engine.ReportError("QB_TEST", "Something broke!");
+    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"QB Engine Error|QB_TEST: Something broke!"});
+    EXPECT_EQ(TheConsole().lines.back().text, " --- ERROR: QB_TEST: Something broke!");
+    EXPECT_EQ(TheConsole().lines.back().colour.green, 0.0f);
+}
+
+TEST_F(EngineTest, TwoErrorsShowTwoBoxes) {
+    engine.ReportError("QB_A", "One!");
+    engine.ReportError("QB_B", "Two!");
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(engine.state, 2);
+}
+
+TEST_F(EngineTest, ConsoleKeepsTheLastFifteenLines) {
+    for (int i = 0; i < 20; ++i) engine.LogLine("line " + std::to_string(i));
+    EXPECT_EQ(TheConsole().lines.front().text, "line 5");
+    EXPECT_EQ(TheConsole().lines.back().text, "line 19");
+}
+
+TEST_F(EngineTest, LogFileIsEmptiedAtCreationAndGetsEveryNonEmptyLine) {
+    TempFolder folder;
+    folder.Write("console.txt", "old run\n");
+    engine.LogLine("before the console");
+    Console& console = *engine.renderer->layer2D->console;
+    console.engine = &engine;
+    console.renderer = engine.renderer.get();
+    console.Create();
+    engine.LogLine("first");
+    engine.LogLine("");
+    engine.LogLine(" ");
+    engine.ReportError("QB_TEST", "Bad!");
+    EXPECT_EQ(folder.Read("console.txt"), "Console created!\nfirst\n \n --- ERROR: QB_TEST: Bad!\n");
+}
+
+TEST_F(EngineTest, FileExistsReportsOnlyWhenAsked) {
+    TempFolder folder;
+    folder.Write("here.ini", "x");
+    EXPECT_TRUE(engine.FileExists("here.ini", true));
+    EXPECT_FALSE(engine.FileExists("missing.ini", false));
+    EXPECT_EQ(engine.state, 0);
+    EXPECT_FALSE(engine.FileExists(".", true));
+    EXPECT_FALSE(engine.FileExists("missing.ini", true));
+    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ENGINE: File 'missing.ini' not found!");
+}
+
+TEST_F(EngineTest, ConfigurationFillsAllFourSections) {
+    TempFolder folder;
+    folder.Write("pelra.ini",
+                 "[SOUND_SETTINGS]\nON\nFALSE\nTRUE\nTRUE\nFALSE\n22050\n128\n16\n"
+                 "[DISPLAY_SETTINGS]\n1024\n768\n16\nTRUE\n"
+                 "[DISPLAY_PARAMETERS]\nTRUE\nTRUE\nFALSE\nTRUE\n2\n"
+                 "[DISPLAY_BLOOD]\nTRUE\nFALSE\n");
+    engine.ReadConfig();
+    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.displayWidth, 1024);
+    EXPECT_EQ(engine.displayHeight, 768);
+    EXPECT_EQ(engine.colourDepth, 16);
+    EXPECT_TRUE(engine.fullscreen);
+    const Renderer& renderer = *engine.renderer;
+    EXPECT_TRUE(renderer.wireframe && renderer.flatShade && renderer.showConsole);
+    EXPECT_FALSE(renderer.drawSkybox);
+    EXPECT_EQ(renderer.antiAliasing, 2);
+    EXPECT_TRUE(renderer.keepBloodPools);
+    EXPECT_FALSE(renderer.keepBloodSplats);
+    const SoundSystem& sound = *engine.soundSystem;
+    // Anything but TRUE leaves sound off; the lines after it still land in place.
+    EXPECT_FALSE(sound.soundOn);
+    EXPECT_FALSE(sound.switch2);
+    EXPECT_TRUE(sound.switch3 && sound.switch4);
+    EXPECT_FALSE(sound.switch5);
+    EXPECT_EQ(sound.mixRate, 22050);
+    EXPECT_EQ(sound.masterVolume, 128);
+    EXPECT_EQ(sound.softwareChannels, 16);
+}
+
+TEST_F(EngineTest, LaterSectionOverwritesEarlierAndMissingSectionsKeepDefaults) {
+    TempFolder folder;
+    folder.Write("pelra.ini", "[DISPLAY_SETTINGS]\n640\n480\n32\nFALSE\n[DISPLAY_SETTINGS]\n1280\n720\n32\nFALSE");
+    engine.ReadConfig();
+    EXPECT_EQ(engine.displayWidth, 1280);
+    EXPECT_EQ(engine.displayHeight, 720);
+    EXPECT_FALSE(engine.fullscreen);  // "FALS": the last line lost its final character
+    EXPECT_TRUE(engine.soundSystem->soundOn);
+    EXPECT_EQ(engine.soundSystem->mixRate, 44100);
+    EXPECT_TRUE(engine.renderer->drawSkybox);
+}
+
+TEST_F(EngineTest, MissingConfigurationIsReportedAndLeavesDefaults) {
+    TempFolder folder;
+    engine.ReadConfig();
+    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ENGINE: File './pelra.ini' not found!");
+    EXPECT_EQ(engine.displayWidth, 800);
+    EXPECT_EQ(engine.displayHeight, 600);
+    EXPECT_EQ(engine.colourDepth, 32);
+    EXPECT_FALSE(engine.fullscreen);
+}
+
+}  // namespace
+}  // namespace pelra
