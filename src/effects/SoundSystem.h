@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pelra {
 
@@ -14,6 +15,9 @@ public:
     void Init();
     void Frame();
     void Shutdown();
+
+    void PlayFlat(const std::string& name, std::int16_t volume);
+    void StopAll();
 
     bool soundOn = true;
     // Kept with the sound settings; nothing reads them.

@@ -1,6 +1,7 @@
 #include "engine/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace pelra {
 
@@ -20,6 +21,11 @@ bool ParseScreenshot(const std::string& text, ScreenshotRequest& request) {
 }
 
 }  // namespace
+
+void CommandLine::MakePathsAbsolute() {
+    if (!keysFile.empty()) keysFile = std::filesystem::absolute(keysFile).string();
+    for (ScreenshotRequest& request : screenshots) request.path = std::filesystem::absolute(request.path).string();
+}
 
 const char* CommandLine::Usage() {
     return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--keys FILE] [--screenshot FRAME:FILE.png]...";

@@ -22,6 +22,9 @@ struct CommandLine {
 
     bool Automated() const { return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !screenshots.empty(); }
 
+    // Resolves the key and screenshot files against the current folder.
+    void MakePathsAbsolute();
+
     // Parses argv; on a bad option returns nothing and sets error.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
     static const char* Usage();

@@ -6,6 +6,7 @@
 #include "effects/SoundSystem.h"
 #include "engine/FileIO.h"
 #include "engine/Game.h"
+#include "engine/Input.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
 #include "graphics/ModelEngine.h"
@@ -112,7 +113,16 @@ std::uint8_t Engine::Frame() {
     UpdateClock();
     game->Frame();
     soundSystem->Frame();
+    Input& input = *game->input;
+    if (input.Pressed(ACTION_GAME_SPEED)) CycleGameSpeed();
+    if (input.Pressed(ACTION_QUICK_LOAD)) game->QuickLoad();
     return state;
+}
+
+void Engine::CycleGameSpeed() {
+    gameSpeed += gameSpeedStep;
+    if (gameSpeed > maximumGameSpeed) gameSpeed = gameSpeedStep;
+    LogLine("Game speed set to: " + FormatFloat(gameSpeed, 2));
 }
 
 bool Engine::Shutdown() {

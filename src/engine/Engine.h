@@ -51,6 +51,8 @@ class Engine {
 public:
     static constexpr const char* errorBoxTitle = "QB Engine Error";
     static constexpr float minimumTimeStep = 0.001f;
+    static constexpr float gameSpeedStep = 0.25f;
+    static constexpr float maximumGameSpeed = 3.0f;
 
     Engine(platform::Clock& clock, platform::Dialogs& dialogs);
     ~Engine();
@@ -111,6 +113,7 @@ private:
     void ReadDisplayBlood(std::FILE* stream);
     void ReadSoundSettings(std::FILE* stream);
     void LogStartBanner();
+    void CycleGameSpeed();
 
     platform::Clock& clock;
     platform::Dialogs& dialogs;

@@ -1,23 +1,222 @@
 #include "engine/Game.h"
 
+#include "effects/SoundSystem.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "interface/Player.h"
+#include "world/Room.h"
 
 namespace pelra {
 
-void Game::Init() { gameState = -1; }
+namespace {
 
-void Game::Frame() {
-    engine->Advance(stateTimer);
-    ++stateFrames;
+constexpr float logoSoundMark = 1.0f;
+constexpr int logoIgnoresInputFrames = 10;
+constexpr float themeRepeatMark = 960.0f;
+constexpr float savingNoticeEnd = 10.0f;
+
+}  // namespace
+
+Game::Game()
+    : input(std::make_unique<Input>()), player(std::make_unique<Player>()), hook(std::make_unique<GameHook>()) {}
+
+Game::~Game() = default;
+
+void Game::Init() {
+    input->engine = engine;
+    input->game = this;
+    player->engine = engine;
+    player->game = this;
+    hook->engine = engine;
+    input->Init();
+    player->Init();
+    hook->Init();
+    NewGame();
+    gameState = STATE_NONE;
 }
 
-void Game::Shutdown() {}
+void Game::NewGame() {
+    saveCount = 0;
+    variables.fill(0);
+    unitMemory.fill(UnitMemory{});
+    player->Reset();
+}
+
+void Game::Shutdown() {
+    input->Shutdown();
+    player->Shutdown();
+    hook->Shutdown();
+    input.reset();
+    player.reset();
+    hook.reset();
+}
 
 void Game::SetGameState(std::int16_t state, float timerStart) {
     gameState = state;
     stateTimer = timerStart;
     stateFrames = 0;
     engine->LogLine("Setting Game State: " + Engine::FormatInt(state));
+}
+
+void Game::GoToRoom(const std::string& roomFile, const std::string& markerName) {
+    roomToLoad = roomFile;
+    startMarker = markerName;
+    SetGameState(STATE_LOAD_ROOM);
+}
+
+void Game::Frame() {
+    engine->Advance(stateTimer);
+    ++stateFrames;
+    input->Update();
+    player->Frame();
+    RunStateWork();
+}
+
+void Game::RunStateWork() {
+    switch (gameState) {
+        case STATE_PLAY:
+        case STATE_PLAY_NO_INTERACTION: PlayFrame(); break;
+        case STATE_LOAD_ROOM: LoadRoomFrame(); break;
+        case STATE_SAVING: SavingFrame(); break;
+        case STATE_LOGO: LogoFrame(); break;
+        case STATE_MAIN_MENU: MainMenuFrame(); break;
+        case STATE_INVENTORY: InventoryFrame(); break;
+        case STATE_QUIT_QUESTION: QuitQuestionFrame(); break;
+        // The room is paused while a message waits; the menus handle their
+        // own input while they are drawn.
+        case STATE_MESSAGE:
+        case STATE_LOAD_MENU:
+        case STATE_NEW_GAME:
+        case STATE_RESERVED: break;
+        default: engine->ReportError("QB_GAME", "Undefined game state (" + Engine::FormatInt(gameState) + ") !");
+    }
+}
+
+void Game::PlayFrame() {
+    engine->room->Frame();
+    if (!input->ControlEnabled()) return;
+    if (input->Pressed(ACTION_INVENTORY)) {
+        SetGameState(STATE_INVENTORY);
+    } else if (input->Pressed(ACTION_CANCEL)) {
+        SetGameState(STATE_QUIT_QUESTION);
+    }
+}
+
+void Game::LoadRoomFrame() {
+    if (stateFrames == 1) LoadRoom();
+    if (stateFrames < 3) return;
+    SetGameState(playMode == 0 ? STATE_PLAY : STATE_PLAY_NO_INTERACTION);
+    engine->room->Frame();
+}
+
+void Game::LoadRoom() {
+    Room& room = *engine->room;
+    currentRoomFile = roomToLoad;
+    room.LoadRoom(roomToLoad);
+    room.PlaceHeroAt(startMarker);
+}
+
+void Game::SavingFrame() {
+    engine->room->Frame();
+    if (!engine->Crossed(stateTimer, savingNoticeEnd)) return;
+    playMode = 0;
+    input->SetControl(true);
+    SetGameState(STATE_PLAY);
+}
+
+void Game::LogoFrame() {
+    if (engine->Crossed(stateTimer, logoSoundMark)) engine->soundSystem->PlayFlat("menu/logo/fanfare", 100);
+    if (stateFrames > logoIgnoresInputFrames && input->Pressed(ACTION_CONFIRM)) {
+        engine->soundSystem->StopAll();
+        SetGameState(STATE_MAIN_MENU);
+    }
+}
+
+void Game::MainMenuFrame() {
+    if (engine->Crossed(stateTimer, logoSoundMark)) engine->soundSystem->PlayFlat("menu/main_theme", 100);
+    // Back to 0 so the theme starts again one unit later.
+    if (engine->Crossed(stateTimer, themeRepeatMark)) stateTimer = 0.0f;
+}
+
+void Game::InventoryFrame() {
+    if (input->Pressed(ACTION_INVENTORY) || input->Pressed(ACTION_CANCEL)) SetGameState(STATE_PLAY);
+}
+
+void Game::QuitQuestionFrame() {
+    if (input->Pressed(ACTION_CANCEL)) SetGameState(STATE_PLAY);
+}
+
+bool Game::ValidVariable(std::int16_t index) {
+    if (index >= 0 && index < variableCount) return true;
+    engine->ReportError("QB_GAME", "Variable number (" + Engine::FormatInt(index) + ") out of range!");
+    return false;
+}
+
+std::int16_t Game::Variable(std::int16_t index) { return ValidVariable(index) ? variables[index] : 0; }
+
+bool Game::TestCondition(std::int16_t variable, std::int16_t type, std::int16_t value) {
+    const std::int16_t v = Variable(variable);
+    switch (type) {
+        case 0: return v == value;
+        case 1: return v != value;
+        case 2: return v >= value;
+        case 3: return v <= value;
+        default: engine->ReportError("QB_GAME", "Undefined condition type!"); return false;
+    }
+}
+
+void Game::ApplyConditionSet(std::int16_t variable, std::int16_t type, std::int16_t value) {
+    if (variable == 0 || !ValidVariable(variable)) return;
+    // Arithmetic wraps in 16 bits.
+    const auto v = static_cast<std::uint16_t>(variables[variable]);
+    const auto change = static_cast<std::uint16_t>(value);
+    switch (type) {
+        case 0: variables[variable] = value; break;
+        case 1: variables[variable] = static_cast<std::int16_t>(static_cast<std::uint16_t>(v + change)); break;
+        case 2: variables[variable] = static_cast<std::int16_t>(static_cast<std::uint16_t>(v - change)); break;
+        default: engine->ReportError("QB_GAME", "Undefined condition-set type!");
+    }
+}
+
+UnitMemory* Game::MemorySlot(std::int16_t slot) {
+    if (slot >= 0 && slot < memorySlotCount) return &unitMemory[slot];
+    engine->ReportError("QB_GAME", "Memory slot (" + Engine::FormatInt(slot) + ") out of range!");
+    return nullptr;
+}
+
+Vec3 Game::RememberPosition(std::int16_t slot, Vec3 position) {
+    UnitMemory* memory = MemorySlot(slot);
+    if (memory == nullptr) return position;
+    if (memory->hitPoints == UnitMemory::neverStored) memory->position = position;
+    return memory->position;
+}
+
+Vec3 Game::RememberRotation(std::int16_t slot, Vec3 rotation) {
+    UnitMemory* memory = MemorySlot(slot);
+    if (memory == nullptr) return rotation;
+    if (memory->hitPoints == UnitMemory::neverStored) memory->rotation = rotation;
+    return memory->rotation;
+}
+
+std::int16_t Game::RememberHitPoints(std::int16_t slot, std::int16_t hitPoints) {
+    UnitMemory* memory = MemorySlot(slot);
+    if (memory == nullptr) return hitPoints;
+    if (memory->hitPoints == UnitMemory::neverStored) memory->hitPoints = hitPoints;
+    return memory->hitPoints;
+}
+
+void Game::StoreUnit(std::int16_t slot, std::int16_t hitPoints, Vec3 position, Vec3 rotation) {
+    UnitMemory* memory = MemorySlot(slot);
+    if (memory == nullptr) return;
+    *memory = {hitPoints, position, rotation};
+}
+
+void Game::QuickLoad() {
+    const std::string path =
+        engine->folders.savegame + "save" + Engine::FormatInt(saveSlot) + "." + "dat";
+    // Without a save file in the slot the key does nothing.
+    if (!engine->FileExists(path, false)) return;
+    engine->LogLine("Save games cannot be loaded yet: '" + path + "'");
 }
 
 }  // namespace pelra

@@ -1,25 +1,113 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Vec3.h"
 
 namespace pelra {
 
 class Engine;
+class Input;
+class Player;
 
-// The game's rule keeper: the current game state and its timer.
+enum GameState : std::int16_t {
+    STATE_NONE = -1,
+    STATE_PLAY = 0,
+    STATE_LOAD_ROOM = 1,
+    STATE_PLAY_NO_INTERACTION = 2,
+    STATE_MESSAGE = 3,
+    STATE_SAVING = 4,
+    STATE_LOGO = 1001,
+    STATE_MAIN_MENU = 1002,
+    STATE_LOAD_MENU = 1003,
+    STATE_NEW_GAME = 1004,
+    STATE_RESERVED = 1005,
+    STATE_INVENTORY = 1101,
+    STATE_QUIT_QUESTION = 1201,
+};
+
+// What a unit keeps across room changes.
+struct UnitMemory {
+    static constexpr std::int16_t neverStored = -2;
+    std::int16_t hitPoints = neverStored;
+    Vec3 position;
+    Vec3 rotation;
+};
+
+// Kept for extensions of the game; nothing calls into it beyond start and end.
+class GameHook {
+public:
+    virtual ~GameHook() = default;
+    virtual void First() {}
+    virtual void Init() {}
+    virtual void Shutdown() {}
+
+    Engine* engine = nullptr;
+};
+
+// The rule keeper: game states, variables, conditions and unit memory.
 class Game {
 public:
+    static constexpr int variableCount = 200;
+    static constexpr int memorySlotCount = 100;
+
+    Game();
+    ~Game();
+
     Engine* engine = nullptr;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<Player> player;
 
     void Init();
+    void NewGame();
     void Frame();
     void Shutdown();
-    void SetGameState(std::int16_t state, float timerStart);
-    bool GameStateIs(std::int16_t state) const { return gameState == state; }
 
-    std::int16_t gameState = -1;
+    void SetGameState(std::int16_t state, float timerStart = 0.0f);
+    bool GameStateIs(std::int16_t state) const { return gameState == state; }
+    void SetPlayMode(std::uint8_t mode) { playMode = mode; }
+    void GoToRoom(const std::string& roomFile, const std::string& markerName);
+
+    bool TestCondition(std::int16_t variable, std::int16_t type, std::int16_t value);
+    void ApplyConditionSet(std::int16_t variable, std::int16_t type, std::int16_t value);
+    std::int16_t Variable(std::int16_t index);
+
+    Vec3 RememberPosition(std::int16_t slot, Vec3 position);
+    Vec3 RememberRotation(std::int16_t slot, Vec3 rotation);
+    std::int16_t RememberHitPoints(std::int16_t slot, std::int16_t hitPoints);
+    void StoreUnit(std::int16_t slot, std::int16_t hitPoints, Vec3 position, Vec3 rotation);
+
+    // Loads the save game of the current slot, if there is one.
+    void QuickLoad();
+
+    std::int16_t gameState = STATE_NONE;
     float stateTimer = 0.0f;
     std::int16_t stateFrames = 0;
+    std::uint8_t playMode = 0;
+    std::array<std::int16_t, variableCount> variables{};
+    std::array<UnitMemory, memorySlotCount> unitMemory{};
+    std::string currentRoomFile;
+    std::string roomToLoad;
+    std::string startMarker;
+    std::int16_t saveSlot = 1;
+    std::int16_t saveCount = 0;
+    std::unique_ptr<GameHook> hook;
+
+private:
+    void RunStateWork();
+    void PlayFrame();
+    void LoadRoomFrame();
+    void LoadRoom();
+    void SavingFrame();
+    void LogoFrame();
+    void MainMenuFrame();
+    void InventoryFrame();
+    void QuitQuestionFrame();
+    bool ValidVariable(std::int16_t index);
+    UnitMemory* MemorySlot(std::int16_t slot);
 };
 
 }  // namespace pelra

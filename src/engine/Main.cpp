@@ -120,11 +120,13 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
 
 int main(int argc, char** argv) {
     std::string error;
-    const std::optional<CommandLine> options = CommandLine::Parse({argv + 1, argv + argc}, error);
+    std::optional<CommandLine> options = CommandLine::Parse({argv + 1, argv + argc}, error);
     if (!options) {
         std::fprintf(stderr, "pelra: %s\n%s\n", error.c_str(), CommandLine::Usage());
         return exitUsage;
     }
+    // File names given on the command line are the caller's, not the game folder's.
+    options->MakePathsAbsolute();
     if (options->root && chdir(options->root->c_str()) != 0) {
         std::fprintf(stderr, "pelra: cannot use '%s' as the game folder: %s\n", options->root->c_str(),
                      std::strerror(errno));

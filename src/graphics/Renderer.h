@@ -2,11 +2,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace pelra {
 
 class Engine;
+class SceneRenderer;
 class Layer2D;
+class TextureManager;
+class LensFlares;
+class ModelRenderer;
+class Menus;
+
+enum BlendMode : std::int16_t {
+    BLEND_ALPHA = 0,
+    BLEND_ADD = 1,
+    BLEND_ALPHA_2 = 2,
+    BLEND_DARKEN = 3,
+    BLEND_SATURATE = 4,
+};
 
 // Owns the OpenGL state, the render settings and the graphics sub-objects,
 // and draws each frame for the current game state.
@@ -16,12 +30,27 @@ public:
     ~Renderer();
 
     Engine* engine = nullptr;
+    std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<Layer2D> layer2D;
+    std::unique_ptr<TextureManager> textures;
+    std::unique_ptr<LensFlares> flares;
+    std::unique_ptr<ModelRenderer> models;
+    std::unique_ptr<Menus> menus;
 
     void Init();
     void CheckExtensions();
     void DrawFrame();
     void Shutdown();
+
+    void SetStates(bool depthTest, bool blend, bool fog, bool texture2D, bool cullFace, bool lighting,
+                   bool colorMaterial);
+    void SetBlend(std::int16_t mode, float r, float g, float b, float a);
+    void BindTexture(std::int16_t index);
+    void BindTextureId(std::uint32_t id);
+    void SetProjection(float zoom);
+    void ApplyCamera();
+    void DrawLoadingScreen(const std::string& text);
+    void ResetMenuFog();
 
     bool wireframe = false;
     bool flatShade = false;
@@ -33,6 +62,13 @@ public:
     // Used when the configuration leaves them unset: blood fades.
     bool keepBloodPools = false;
     bool keepBloodSplats = false;
+
+private:
+    void HandleSettingKeys();
+    void ApplySettings();
+    void DrawForGameState(std::int16_t gameState);
+    void DrawWorldWithHud();
+    void Toggle(bool& setting, const char* label, const char* on, const char* off);
 };
 
 }  // namespace pelra

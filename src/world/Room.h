@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "world/ViewCamera.h"
+
 namespace pelra {
 
 class Engine;
@@ -10,7 +14,13 @@ public:
     Engine* engine = nullptr;
 
     void SetUp();
+    void LoadRoom(const std::string& roomName);
+    // Puts the hero at the marker entity of that name.
+    void PlaceHeroAt(const std::string& markerName);
+    void Frame();
     void Shutdown();
+
+    ViewCamera camera;
 };
 
 }  // namespace pelra

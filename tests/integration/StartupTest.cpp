@@ -20,7 +20,7 @@ void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std:
 
 TEST(StartupTest, RunsFramesAndEndsNormally) {
     GameFolder game;
-    const RunResult run = game.Run({"--frames", "5", "--step-ms", "10", "--screenshot", "3:shot.png"});
+    const RunResult run = game.Run({"--frames", "5", "--step-ms", "10", "--screenshot", "3:" + (game.path / "shot.png").string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "");
     const std::vector<std::string> lines = Lines(run.console);
@@ -38,7 +38,7 @@ TEST(StartupTest, RunsFramesAndEndsNormally) {
 
 TEST(StartupTest, ScreenshotHasTheWindowSizeAndTheClearedFrame) {
     GameFolder game;
-    const RunResult run = game.Run({"--frames", "3", "--screenshot", "2:shot.png"});
+    const RunResult run = game.Run({"--frames", "3", "--screenshot", "2:" + (game.path / "shot.png").string()});
     ASSERT_EQ(run.exitCode, 1) << run.errors;
     const auto shot = ReadPng((game.path / "shot.png").string());
     ASSERT_TRUE(shot);
@@ -50,7 +50,7 @@ TEST(StartupTest, ScreenshotHasTheWindowSizeAndTheClearedFrame) {
 TEST(StartupTest, MissingConfigurationIsReportedAndTheGameEndsAfterOneFrame) {
     GameFolder game;
     std::filesystem::remove(game.path / "pelra.ini");
-    const RunResult run = game.Run({"--frames", "50", "--screenshot", "1:first.png", "--screenshot", "2:second.png"});
+    const RunResult run = game.Run({"--frames", "50", "--screenshot", "1:" + (game.path / "first.png").string(), "--screenshot", "2:" + (game.path / "second.png").string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "QB_ENGINE: File './pelra.ini' not found!\n");
     EXPECT_TRUE(std::filesystem::exists(game.path / "first.png"));

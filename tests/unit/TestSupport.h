@@ -74,3 +74,27 @@ private:
 };
 
 }  // namespace pelra::test
+
+#include "engine/platform/Keyboard.h"
+
+namespace pelra::test {
+
+// A keyboard whose snapshot and failures the test sets.
+class FakeKeyboard : public platform::Keyboard {
+public:
+    bool Acquire() override { return acquirable; }
+    platform::KeyReadResult Read(platform::KeyState& keys) override {
+        if (result == platform::KeyReadResult::Ok) keys = held;
+        return result;
+    }
+    void Hold(std::initializer_list<int> codes) {
+        held.fill(0);
+        for (int code : codes) held[code] = 0x80;
+    }
+
+    platform::KeyState held{};
+    platform::KeyReadResult result = platform::KeyReadResult::Ok;
+    bool acquirable = true;
+};
+
+}  // namespace pelra::test

@@ -175,5 +175,6 @@ bool InitView() {
     return true;
 }
 
-}  // namespace pelra::platform
+void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
+}  // namespace pelra::platform

@@ -65,5 +65,7 @@ private:
 void ResizeView(int width, int height);
 // Base OpenGL state of a fresh context.
 bool InitView();
+// An OpenGL entry point of the current context, or null.
+void* GlProcAddress(const char* name);
 
 }  // namespace pelra::platform

@@ -1,0 +1,7 @@
+#include "graphics/SceneRenderer.h"
+
+namespace pelra {
+
+void SceneRenderer::DrawScene() {}
+
+}  // namespace pelra
