@@ -31,7 +31,8 @@ std::string ReadFixedString(std::FILE* stream, std::size_t width) {
     if (std::fread(&length, 1, 1, stream) != 1 || std::fread(chars.data(), 1, width, stream) != width) {
         return {};
     }
-    chars.resize(std::min<std::size_t>(length, width));
+    // The text ends at its length or at the first zero byte, whichever is first.
+    chars.resize(std::min<std::size_t>({length, width, chars.find('\0')}));
     SlashesForward(chars);
     return chars;
 }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/Vec3.h"
+
+namespace pelra {
+
+class Engine;
+class Room;
+class RecordVisitor;
+
+enum TriggerAction : std::int16_t {
+    ACTION_ACTIVATE = 0,
+    ACTION_STOP = 1,
+    ACTION_REMOVE = 2,
+    ACTION_SHOW = 3,
+    ACTION_HIDE = 4,
+    ACTION_ENABLE = 5,
+    ACTION_DISABLE = 6,
+};
+
+enum EntityCategory : std::int16_t {
+    CATEGORY_ORDINARY = 0,
+    CATEGORY_UNIT = 1,
+    CATEGORY_PARTICLES = 2,
+};
+
+// The animation an entity's model is running.
+struct AnimState {
+    std::string name;
+    std::int16_t animationIndex = -1;
+    float time = 0.0f;
+};
+
+// Everything that lives in a room slot: tiles, doors, logic, units,
+// particle systems. A free slot holds a plain Entity with typus 0.
+class Entity {
+public:
+    static constexpr std::uint32_t noDisplayList = 9999;
+
+    Entity();
+    virtual ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    // The seven operations every class may override, in this order.
+    virtual void Trigger(std::int16_t action, Entity* sender);
+    virtual bool Collide(Vec3& position, Vec3 previous, float radius, bool resolve);
+    virtual void PreDraw();
+    virtual void Update();
+    // Reads the class's own room-file record (by default: DescribeRecord).
+    virtual void Load(std::FILE* file);
+    virtual void Init();
+    virtual void Release();
+
+    // The class's own room-file record, field by field. The room loader and
+    // the room tool both go through it, so the layout exists only here.
+    virtual void DescribeRecord(RecordVisitor& record);
+    // The header every entity record starts with.
+    void DescribeHeader(RecordVisitor& record);
+    void LoadHeader(std::FILE* file);
+
+    bool IsAlive() const { return typus > 0; }
+    bool IsTypus(std::int16_t t) const { return typus == t; }
+    bool IsCategory(std::int16_t c) const { return category == c; }
+    bool IsVisible() const { return visible; }
+    bool IsActive() const { return active; }
+    void Remove();
+    void StorePosition() { lastPosition = position; }
+
+    Engine* engine = nullptr;
+    Room* room = nullptr;
+    std::string name = "ENTITY";
+    std::int16_t typus = 0;
+    std::int16_t category = CATEGORY_ORDINARY;
+    Vec3 position;
+    Vec3 rotation;
+    std::string modelName;
+    std::int16_t hitPoints = -1;
+    float scale = 1.0f;
+    bool visible = false;
+    bool lit = true;
+    Vec3 color{1.0f, 1.0f, 1.0f};
+    std::int16_t blendMode = 0;
+    float alpha = 1.0f;
+    std::int16_t shadowType = 0;
+    float shadowSize = 0.0f;
+    std::string animationName;
+    std::int16_t animationMode = 0;
+    float animationSpeed = 0.0f;
+    std::uint8_t animationLoop = 0;
+    bool active = true;
+    std::int16_t modelIndex = -1;
+    std::uint32_t displayList = noDisplayList;
+    AnimState animState;
+    Vec3 lastPosition;
+};
+
+}  // namespace pelra
