@@ -16,6 +16,8 @@ public:
     void Frame();
     void Shutdown();
 
+    void LoadRoomSounds();
+    void DeleteRoomSounds();
     void PlayFlat(const std::string& name, std::int16_t volume);
     void StopAll();
 

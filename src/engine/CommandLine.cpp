@@ -28,7 +28,8 @@ void CommandLine::MakePathsAbsolute() {
 }
 
 const char* CommandLine::Usage() {
-    return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--keys FILE] [--screenshot FRAME:FILE.png]...";
+    return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--keys FILE] [--screenshot FRAME:FILE.png]...\n"
+           "             [--room NAME [--marker NAME]]";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -51,6 +52,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             valid = ParsePositive(value, line.frames);
         } else if (option == "--step-ms") {
             valid = ParsePositive(value, line.stepMs);
+        } else if (option == "--room") {
+            line.room = value;
+        } else if (option == "--marker") {
+            line.marker = value;
         } else if (option == "--keys") {
             line.keysFile = value;
         } else if (option == "--screenshot") {

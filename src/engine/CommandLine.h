@@ -19,8 +19,12 @@ struct CommandLine {
     int stepMs = 0;  // 0: the real clock
     std::string keysFile;
     std::vector<ScreenshotRequest> screenshots;
+    std::string room;  // start a new game straight in this room
+    std::string marker = "MARKER START";
 
-    bool Automated() const { return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !screenshots.empty(); }
+    bool Automated() const {
+        return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !screenshots.empty() || !room.empty();
+    }
 
     // Resolves the key and screenshot files against the current folder.
     void MakePathsAbsolute();

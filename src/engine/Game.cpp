@@ -64,6 +64,11 @@ void Game::GoToRoom(const std::string& roomFile, const std::string& markerName) 
     SetGameState(STATE_LOAD_ROOM);
 }
 
+void Game::StartNewGame(const std::string& roomFile, const std::string& markerName) {
+    NewGame();
+    GoToRoom(roomFile, markerName);
+}
+
 void Game::Frame() {
     engine->Advance(stateTimer);
     ++stateFrames;
@@ -111,9 +116,8 @@ void Game::LoadRoomFrame() {
 
 void Game::LoadRoom() {
     Room& room = *engine->room;
-    currentRoomFile = roomToLoad;
     room.LoadRoom(roomToLoad);
-    room.PlaceHeroAt(startMarker);
+    room.PlaceHero(room.FindEntity(startMarker));
 }
 
 void Game::SavingFrame() {

@@ -70,6 +70,8 @@ public:
     bool GameStateIs(std::int16_t state) const { return gameState == state; }
     void SetPlayMode(std::uint8_t mode) { playMode = mode; }
     void GoToRoom(const std::string& roomFile, const std::string& markerName);
+    // A new game from its first room, as the new-game screen starts it.
+    void StartNewGame(const std::string& roomFile, const std::string& markerName);
 
     bool TestCondition(std::int16_t variable, std::int16_t type, std::int16_t value);
     void ApplyConditionSet(std::int16_t variable, std::int16_t type, std::int16_t value);

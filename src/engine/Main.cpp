@@ -12,6 +12,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
+#include "engine/Game.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/Keyboard.h"
@@ -107,6 +108,7 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
         return exitInitFailed;
     }
     window.ShowCursor(false);
+    if (!options.room.empty()) engine->game->StartNewGame(options.room, options.marker);
     RunMainLoop(*engine, window, *keyboard, options);
     window.CloseWindow();
     if (!engine->Shutdown()) {

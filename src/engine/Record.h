@@ -26,6 +26,8 @@ public:
     virtual void ShortText(const char* name, std::string& value) = 0;
     // Text limited to 255 characters.
     virtual void LongText(const char* name, std::string& value) = 0;
+    // Raw bytes whose count the record already gave.
+    virtual void Bytes(const char* name, std::vector<std::uint8_t>& value, std::size_t count) = 0;
 };
 
 // Reads a record from a binary stream.
@@ -39,6 +41,10 @@ public:
     void Vector(const char*, Vec3& value) override { value = io.ReadVec3(stream); }
     void ShortText(const char*, std::string& value) override { value = io.ReadShortString(stream); }
     void LongText(const char*, std::string& value) override { value = io.ReadLongString(stream); }
+    void Bytes(const char*, std::vector<std::uint8_t>& value, std::size_t count) override {
+        value.assign(count, 0);
+        if (std::fread(value.data(), 1, count, stream) != count) value.assign(count, 0);
+    }
 
 private:
     std::FILE* stream;
@@ -60,6 +66,10 @@ public:
     }
     void LongText(const char* name, std::string& value) override {
         if (!io.WriteLongString(stream, value)) tooLong.emplace_back(name);
+    }
+    void Bytes(const char*, std::vector<std::uint8_t>& value, std::size_t count) override {
+        value.resize(count, 0);
+        std::fwrite(value.data(), 1, count, stream);
     }
 
     std::vector<std::string> tooLong;

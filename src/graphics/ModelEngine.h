@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace pelra {
 
 class Engine;
@@ -11,6 +14,8 @@ public:
 
     void Init();
     void Shutdown();
+    // Loads a model by data name; its slot index, or -1.
+    std::int16_t LoadModel(const std::string& name);
 };
 
 }  // namespace pelra

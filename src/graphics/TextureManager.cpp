@@ -2,27 +2,303 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/FileIO.h"
+#include "engine/platform/BmpDecoder.h"
 #include "engine/platform/Window.h"
+#include "graphics/TgaImage.h"
 
 namespace pelra {
 
-void TextureManager::Init() {}
+namespace {
+
+constexpr const char* moduleTexture = "QB_TEXTURE";
+constexpr const char* moduleMultitexture = "QB_MULTITEXTURE";
+constexpr const char* listKeyword = "[TEXTURE_FILENAME]";
+
+class GlTextureDevice : public TextureDevice {
+public:
+    bool Available() override { return platform::GlContextCurrent(); }
+
+    std::int32_t MaxSize() override {
+        GLint size = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        return size;
+    }
+
+    std::uint32_t Create(std::int32_t width, std::int32_t height, std::int32_t channels, const std::uint8_t* pixels,
+                         bool mipmapped) override {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        // Rows are tightly packed; an RGB row is seldom a multiple of four bytes.
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        bool built = true;
+        if (mipmapped) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            built = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels) == 0;
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            const GLenum format = channels == 4 ? GL_RGBA : GL_RGB;
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                         pixels);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        if (!built) {
+            glDeleteTextures(1, &name);
+            return 0;
+        }
+        return name;
+    }
+
+    void LevelSize(std::uint32_t glName, std::int32_t& width, std::int32_t& height) override {
+        // The same binding as the renderer's BindTextureId.
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, glName);
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        width = w;
+        height = h;
+    }
+
+    void Delete(std::uint32_t glName) override {
+        const GLuint name = glName;
+        glDeleteTextures(1, &name);
+    }
+};
+
+}  // namespace
+
+TextureManager::TextureManager() : device(std::make_unique<GlTextureDevice>()) { wellKnown.fill(-1); }
+
+TextureManager::~TextureManager() = default;
+
+void TextureManager::Init() {
+    engine->LogLine("Loading textures...");
+    lastIndex = -1;
+    const std::string path = engine->folders.art + "loadtexture." + "ini";
+    if (!engine->FileExists(path, true)) return;
+    {
+        FileHandle file(path, "r");
+        bool tableFull = false;
+        const FileIO& io = *engine->fileIO;
+        io.ReadSections(file.get(), {{listKeyword, [&](std::FILE* stream) {
+                                          for (const std::string& name : io.ReadList(stream)) {
+                                              if (lastIndex + 1 < entryCount) {
+                                                  AddEntry(name);
+                                              } else if (!tableFull) {
+                                                  // Names past the table are not loaded at all.
+                                                  tableFull = true;
+                                                  engine->ReportError(moduleTexture,
+                                                                      "Texture list '" + path +
+                                                                          "' names more textures than the table holds (" +
+                                                                          Engine::FormatInt(entryCount) + ") !");
+                                              }
+                                          }
+                                      }}});
+    }
+    listLast = lastIndex;
+    ResolveWellKnown();
+    engine->LogLine(Engine::FormatInt(lastIndex + 1) + " Textures loaded!");
+}
+
+void TextureManager::AddEntry(const std::string& name) {
+    ++lastIndex;
+    TextureEntry& entry = entries[static_cast<std::size_t>(lastIndex)];
+    entry.name = name;
+    entry.width = 0;
+    entry.height = 0;
+    // An entry without an image keeps the default texture.
+    entry.glName = 0;
+    LoadTexture(engine->folders.art, name, entry.glName);
+    if (device->Available()) device->LevelSize(entry.glName, entry.width, entry.height);
+}
+
+void TextureManager::ResolveWellKnown() {
+    for (std::size_t slot = 0; slot < wellKnown.size(); ++slot) wellKnown[slot] = Find(wellKnownTextureNames[slot]);
+}
+
+bool TextureManager::LoadTexture(const std::string& folder, const std::string& name, std::uint32_t& glName) {
+    const std::string tgaPath = folder + name + "." + "tga";
+    if (engine->FileExists(tgaPath, false)) {
+        engine->LogLine(" TGA Texture loaded: '" + name + "'");
+        if (!engine->FileExists(tgaPath, true)) return false;
+        return LoadTga(tgaPath, name, glName);
+    }
+    engine->LogLine(" Texture loaded: '" + name + "'");
+    const std::string bmpPath = folder + name + "." + "bmp";
+    if (!engine->FileExists(bmpPath, true)) return false;
+    return LoadBmp(bmpPath, name, glName);
+}
+
+bool TextureManager::LoadTga(const std::string& path, const std::string& name, std::uint32_t& glName) {
+    TgaImage image;
+    // A TGA of another kind, or cut short, simply gives no image.
+    if (ReadTga(path, image) != TgaStatus::Ok) return false;
+    if (!device->Available()) {
+        engine->ReportError(moduleTexture, "Texture '" + name + "' loaded without an OpenGL context!");
+        return false;
+    }
+    const std::int32_t maxSize = device->MaxSize();
+    if (image.width > maxSize || image.height > maxSize) {
+        engine->ReportError(moduleTexture, "Texture '" + name + "' is larger than OpenGL allows (" +
+                                               Engine::FormatInt(image.width) + " x " +
+                                               Engine::FormatInt(image.height) + ") !");
+        return false;
+    }
+    const std::uint32_t created = device->Create(image.width, image.height, image.Channels(), image.pixels.data(), false);
+    if (created == 0) {
+        engine->ReportError(moduleTexture, "Texture '" + name + "' could not be created!");
+        return false;
+    }
+    glName = created;
+    return true;
+}
+
+bool TextureManager::LoadBmp(const std::string& path, const std::string& name, std::uint32_t& glName) {
+    platform::DecodedBitmap bitmap;
+    std::string why;
+    if (!platform::DecodeBmp(path, bitmap, why)) {
+        engine->ReportError(moduleTexture, "Bitmap '" + path + "' could not be decoded: " + why + "!");
+        return false;
+    }
+    if (!device->Available()) {
+        engine->ReportError(moduleTexture, "Texture '" + name + "' loaded without an OpenGL context!");
+        return false;
+    }
+    // The mip-map builder scales pictures larger than OpenGL allows itself.
+    const std::uint32_t created = device->Create(bitmap.width, bitmap.height, 3, bitmap.rgb.data(), true);
+    if (created == 0) {
+        engine->ReportError(moduleTexture, "Texture '" + name + "' could not be created!");
+        return false;
+    }
+    glName = created;
+    return true;
+}
+
+void TextureManager::DeleteTextureId(std::uint32_t glName) {
+    if (glName == noGlName || glName == 0) return;
+    // Closing the window has already taken every texture with its context.
+    if (device->Available()) device->Delete(glName);
+}
+
+void TextureManager::Shutdown() {
+    const bool live = device->Available();
+    for (TextureEntry& entry : entries) {
+        if (entry.width > 0) {
+            if (live) device->Delete(entry.glName);
+            entry.width = 0;
+        }
+        if (entry.name.size() >= 2) engine->LogLine(" Texture deleted: '" + entry.name + "'");
+    }
+}
+
+std::int16_t TextureManager::Find(const std::string& name) {
+    for (std::int16_t index = 0; index <= lastIndex; ++index) {
+        if (entries[static_cast<std::size_t>(index)].name == name) return index;
+    }
+    engine->ReportError(moduleTexture, "Texture '" + name + "' not found!");
+    return -1;
+}
+
+std::uint32_t TextureManager::GlName(std::int16_t index) const {
+    if (index < 0 || index > lastIndex) return noGlName;
+    const TextureEntry& entry = entries[static_cast<std::size_t>(index)];
+    return entry.width > 0 ? entry.glName : 0;
+}
+
+std::int16_t TextureManager::WellKnown(WellKnownTexture texture) const {
+    if (texture < 0 || texture >= WELL_KNOWN_TEXTURE_COUNT) return -1;
+    return wellKnown[static_cast<std::size_t>(texture)];
+}
 
 void TextureManager::LoadExtensions() {
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
     maxTextureUnits = units;
+    glMultiTexCoord1fARB = reinterpret_cast<MultiTexCoord1f>(platform::GlProcAddress("glMultiTexCoord1fARB"));
     glMultiTexCoord2fARB = reinterpret_cast<MultiTexCoord2f>(platform::GlProcAddress("glMultiTexCoord2fARB"));
+    glMultiTexCoord3fARB = reinterpret_cast<MultiTexCoord3f>(platform::GlProcAddress("glMultiTexCoord3fARB"));
+    glMultiTexCoord4fARB = reinterpret_cast<MultiTexCoord4f>(platform::GlProcAddress("glMultiTexCoord4fARB"));
     glActiveTextureARB = reinterpret_cast<ActiveTexture>(platform::GlProcAddress("glActiveTextureARB"));
     glClientActiveTextureARB = reinterpret_cast<ActiveTexture>(platform::GlProcAddress("glClientActiveTextureARB"));
 }
 
-std::uint32_t TextureManager::GlName(std::int16_t index) const {
-    if (index < 0 || index > lastIndex || entries[index].width <= 0) return noGlName;
-    return entries[index].glName;
+void TextureManager::SelectUnit(std::int16_t layer) {
+    GLenum unit = GL_TEXTURE0_ARB;
+    if (layer == 0) {
+        unit = GL_TEXTURE0_ARB;
+    } else if (layer == 1) {
+        unit = GL_TEXTURE1_ARB;
+    } else {
+        engine->ReportError(moduleMultitexture, "Undefined texture layer!");
+        return;  // goes on with the unit already selected
+    }
+    // Without the extension (already reported) there is only unit 0.
+    if (glActiveTextureARB != nullptr) glActiveTextureARB(unit);
 }
 
-void TextureManager::Shutdown() {}
+// Only takes effect on a unit whose environment mode is GL_COMBINE_EXT; the
+// units keep GL_MODULATE, so detail maps and lightmaps multiply.
+void TextureManager::SetCombineStyle(std::int16_t style) {
+    GLfloat function = GL_REPLACE;
+    if (style == styleReplace) {
+        function = GL_REPLACE;
+    } else if (style == styleAdd) {
+        function = GL_ADD;
+    } else {
+        engine->ReportError(moduleMultitexture, "Undefined combining style!");
+        return;
+    }
+    glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB_EXT, function);
+}
+
+void TextureManager::SetLayer(std::int16_t index, std::int16_t layer, std::int16_t style) {
+    SelectUnit(layer);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, GlName(index));
+    SetCombineStyle(style);
+}
+
+void TextureManager::SetLayerId(std::uint32_t glName, std::int16_t layer, std::int16_t style) {
+    SelectUnit(layer);
+    if (glName == noGlName) {
+        glDisable(GL_TEXTURE_2D);
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, glName);
+    }
+    SetCombineStyle(style);
+}
+
+void TextureManager::SetTwoTextures(std::uint32_t glName0, std::uint32_t glName1) {
+    SetLayerId(glName0, 0, styleReplace);
+    SetLayerId(glName1, 1, styleAdd);
+}
+
+void TextureManager::MultiTexCoord(float s0, float t0, float s1, float t1) {
+    if (glMultiTexCoord2fARB == nullptr) {
+        glTexCoord2f(s0, t0);
+        return;
+    }
+    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s0, t0);
+    glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s1, t1);
+}
+
+void TextureManager::DisableSecondLayer() {
+    if (glActiveTextureARB == nullptr) return;
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+}
 
 }  // namespace pelra

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace pelra {
@@ -19,31 +20,137 @@ struct TextureEntry {
     std::int32_t height = 0;
 };
 
+// The textures the interface and effects use, in the order of their slots.
+enum WellKnownTexture : std::int16_t {
+    TEXTURE_FRAME_HORIZONTAL = 0,
+    TEXTURE_FRAME_VERTICAL,
+    TEXTURE_FRAME_TOP_LEFT,
+    TEXTURE_FRAME_TOP_RIGHT,
+    TEXTURE_FRAME_BOTTOM_LEFT,
+    TEXTURE_FRAME_BOTTOM_RIGHT,
+    TEXTURE_FRAME_PATTERN,
+    TEXTURE_INVENTORY_BACKGROUND,
+    TEXTURE_INVENTORY_SELECTION,
+    TEXTURE_INVENTORY_UP,
+    TEXTURE_INVENTORY_DOWN,
+    TEXTURE_MAIN_BACKGROUND,
+    TEXTURE_MAIN_TITLE,
+    TEXTURE_SHADOW,
+    TEXTURE_FONT,
+    TEXTURE_DIGITAL_FONT,
+    TEXTURE_FLARE,
+    TEXTURE_FLARE_CENTER,
+    TEXTURE_FLARE_RINGS,
+    TEXTURE_WATER,
+    TEXTURE_WATER_2,
+    TEXTURE_WEAPON_TARGET,
+    WELL_KNOWN_TEXTURE_COUNT
+};
+
+inline constexpr std::array<const char*, WELL_KNOWN_TEXTURE_COUNT> wellKnownTextureNames = {
+    "menu/frame/horizontal",     "menu/frame/vertical",       "menu/frame/topleft",
+    "menu/frame/topright",       "menu/frame/bottomleft",     "menu/frame/bottomright",
+    "menu/frame/pattern",        "menu/inventory/background", "menu/inventory/selection",
+    "menu/inventory/up",         "menu/inventory/down",       "menu/main/background",
+    "menu/main/pelra",           "effect/shadow",             "font/font",
+    "font/digital",              "effect/flare/flare",        "effect/flare/center",
+    "effect/flare/rings",        "world/water/water",         "world/water/water2",
+    "effect/weapon/target",
+};
+
+// The OpenGL side of texture loading. The manager decides what to load and
+// keeps the table; this makes and drops the texture objects, so the loading
+// logic also runs (and is tested) without a rendering context.
+class TextureDevice {
+public:
+    virtual ~TextureDevice() = default;
+    // False when no OpenGL context is current, for example once the window
+    // has been closed; nothing may then be created or deleted.
+    virtual bool Available() = 0;
+    // Largest width or height a plain texture may have.
+    virtual std::int32_t MaxSize() = 0;
+    // A new texture from tightly packed rows (t = 0 first): with mipmapped,
+    // RGB with every mip level and trilinear filtering; otherwise RGB or
+    // RGBA by channels, linear filtering and level 0 only. 0 on failure.
+    virtual std::uint32_t Create(std::int32_t width, std::int32_t height, std::int32_t channels,
+                                 const std::uint8_t* pixels, bool mipmapped) = 0;
+    // Binds the texture and reads the size of its level 0 back.
+    virtual void LevelSize(std::uint32_t glName, std::int32_t& width, std::int32_t& height) = 0;
+    virtual void Delete(std::uint32_t glName) = 0;
+};
+
 // Every named texture of the game, in a fixed table, and the two-unit
 // multitexture functions.
 class TextureManager {
 public:
     static constexpr int entryCount = 100;
+    static constexpr std::int16_t styleReplace = 0;
+    static constexpr std::int16_t styleAdd = 1;
+
+    TextureManager();
+    ~TextureManager();
+    TextureManager(const TextureManager&) = delete;
+    TextureManager& operator=(const TextureManager&) = delete;
 
     Engine* engine = nullptr;
     Renderer* renderer = nullptr;
 
+    // Reads the texture list of the art folder and loads every texture named.
     void Init();
     void LoadExtensions();
     void Shutdown();
-    // The OpenGL name of table entry index, or noGlName.
+
+    // Index of the first entry named exactly name; reports and gives -1 if none.
+    std::int16_t Find(const std::string& name);
+    // Loads folder + name + ".tga", else folder + name + ".bmp", into a new
+    // texture. On failure glName is left as it was and the result is false.
+    bool LoadTexture(const std::string& folder, const std::string& name, std::uint32_t& glName);
+    void DeleteTextureId(std::uint32_t glName);
+
+    // The OpenGL name of table entry index: noGlName outside the table, 0 (the
+    // default texture) for an entry without an image.
     std::uint32_t GlName(std::int16_t index) const;
+    // Table index of a well-known texture, -1 when it was not found.
+    std::int16_t WellKnown(WellKnownTexture texture) const;
+
+    // Unit layer (0 or 1) textured with entry index, combined by style
+    // (styleReplace or styleAdd).
+    void SetLayer(std::int16_t index, std::int16_t layer, std::int16_t style);
+    // The same by OpenGL name; noGlName leaves the unit untextured.
+    void SetLayerId(std::uint32_t glName, std::int16_t layer, std::int16_t style);
+    // Unit 0 replaces with glName0, unit 1 adds glName1; unit 1 stays selected.
+    void SetTwoTextures(std::uint32_t glName0, std::uint32_t glName1);
+    void MultiTexCoord(float s0, float t0, float s1, float t1);
+    void DisableSecondLayer();
 
     std::int16_t lastIndex = -1;
     std::int16_t listLast = -1;
     std::array<TextureEntry, entryCount> entries;
+    std::array<std::int16_t, WELL_KNOWN_TEXTURE_COUNT> wellKnown;
 
+    using MultiTexCoord1f = void (*)(unsigned int target, float s);
     using MultiTexCoord2f = void (*)(unsigned int target, float s, float t);
+    using MultiTexCoord3f = void (*)(unsigned int target, float s, float t, float r);
+    using MultiTexCoord4f = void (*)(unsigned int target, float s, float t, float r, float q);
     using ActiveTexture = void (*)(unsigned int target);
+    MultiTexCoord1f glMultiTexCoord1fARB = nullptr;
     MultiTexCoord2f glMultiTexCoord2fARB = nullptr;
+    MultiTexCoord3f glMultiTexCoord3fARB = nullptr;
+    MultiTexCoord4f glMultiTexCoord4fARB = nullptr;
     ActiveTexture glActiveTextureARB = nullptr;
     ActiveTexture glClientActiveTextureARB = nullptr;
     std::int32_t maxTextureUnits = 0;
+
+    // OpenGL by default; tests put their own in its place before Init.
+    std::unique_ptr<TextureDevice> device;
+
+private:
+    void AddEntry(const std::string& name);
+    void ResolveWellKnown();
+    bool LoadTga(const std::string& path, const std::string& name, std::uint32_t& glName);
+    bool LoadBmp(const std::string& path, const std::string& name, std::uint32_t& glName);
+    void SelectUnit(std::int16_t layer);
+    void SetCombineStyle(std::int16_t style);
 };
 
 }  // namespace pelra

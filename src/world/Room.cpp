@@ -1,22 +1,221 @@
 #include "world/Room.h"
 
+#include "effects/SoundSystem.h"
 #include "engine/Engine.h"
+#include "engine/FileIO.h"
+#include "engine/Game.h"
+#include "graphics/ModelEngine.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureManager.h"
+#include "world/Entity.h"
+#include "world/EntityFactory.h"
 
 namespace pelra {
 
+Room::Room() {
+    for (auto& slot : entities) slot = std::make_unique<Entity>();
+}
+
+Room::~Room() = default;
+
 void Room::SetUp() {
+    hero = nullptr;
+    roomTime = 0.0f;
+    for (int x = 0; x < FieldCell::gridSize; ++x) {
+        for (int z = 0; z < FieldCell::gridSize; ++z) {
+            Cell(x, z).SetUp(engine, this, static_cast<std::int16_t>(x), static_cast<std::int16_t>(z));
+        }
+    }
+    for (Light& light : lights) {
+        light.engine = engine;
+        light.room = this;
+        light.Reset();
+    }
+    header.tileModels.fill("");
+    for (auto& slot : entities) {
+        SetUpSlot(*slot);
+        slot->Init();
+    }
+    for (WorldQuad& quad : quads) {
+        quad.engine = engine;
+        quad.room = this;
+        quad.MarkFree();
+    }
     camera.engine = engine;
     camera.room = this;
+    RecountLights();
+    RecountEntities();
+    header.fogMode = 0;
+}
+
+void Room::SetUpSlot(Entity& entity) {
+    entity.engine = engine;
+    entity.room = this;
+}
+
+void Room::ResetSlot(int index) {
+    entities[index]->Release();
+    entities[index] = std::make_unique<Entity>();
+    SetUpSlot(*entities[index]);
+}
+
+void Room::Clear() {
+    for (Light& light : lights) light.Clear();
+    for (int index = 0; index < entityCount; ++index) {
+        entities[index]->Remove();
+        ResetSlot(index);
+    }
+    for (WorldQuad& quad : quads) quad.MarkFree();
+    hero = nullptr;
+    engine->soundSystem->DeleteRoomSounds();
+    RecountLights();
+    RecountQuads();
 }
 
 void Room::LoadRoom(const std::string& roomName) {
-    engine->LogLine("Room files cannot be loaded yet: '" + roomName + "'");
+    engine->game->currentRoomFile = roomName;
+    const std::string path = engine->folders.room + roomName + "." + "rer";
+    if (!engine->FileExists(path, true)) return;
+    engine->LogLine(" ");
+    engine->LogLine("Loading room '" + path + "'");
+    Clear();
+    ReadFile(path);
+    RecountLights();
+    RecountEntities();
+    RecountQuads();
+    LoadTileModels();
+    engine->soundSystem->LoadRoomSounds();
+    for (int index = 0; index <= lastEntity; ++index) entities[index]->Init();
+    ResolveSkyTexture();
+    engine->LogLine("Room loaded!");
+    engine->LogLine(" ");
 }
 
-void Room::PlaceHeroAt(const std::string& /*markerName*/) {}
+bool Room::ReadFile(const std::string& path) {
+    FileHandle file(path, "rb");
+    const RoomFileResult result = ReadRoomFile(file.get(), *this);
+    if (result.hasQuads) {
+        for (WorldQuad& quad : quads) {
+            if (quad.IsUsed()) quad.BuildTextures();
+        }
+    }
+    // An unknown class was already reported by SpawnEntity.
+    if (!result.Ok() && result.problem != RoomFileProblem::UnknownTypus) {
+        engine->ReportError("QB_ROOM", result.Describe(path));
+    }
+    return result.Ok();
+}
 
-void Room::Frame() {}
+Entity* Room::NewEntity(int index, std::int16_t typus) {
+    entities[index]->Remove();
+    return SpawnEntity(typus, {}, {}, 1.0f);
+}
+
+void Room::LoadTileModels() {
+    engine->LogLine("Loading tile models...");
+    int loaded = 0;
+    for (const std::string& model : header.tileModels) {
+        if (model.size() >= 2 && engine->modelEngine->LoadModel("world/" + model) >= 0) ++loaded;
+    }
+    engine->LogLine(Engine::FormatInt(loaded) + " Models loaded!");
+}
+
+void Room::ResolveSkyTexture() {
+    skyTexture = header.skyTexture.size() < 2 ? -1 : engine->renderer->textures->Find(header.skyTexture);
+}
+
+void Room::Frame() {
+    engine->Advance(roomTime);
+    UpdateEntities();
+}
 
 void Room::Shutdown() {}
+
+Entity* Room::SpawnEntity(std::int16_t typus, Vec3 position, Vec3 rotation, float scale) {
+    int index = 0;
+    while (index < entityCount && entities[index]->IsAlive()) ++index;
+    if (index == entityCount) return nullptr;
+    entities[index]->Release();
+    entities[index] = CreateEntity(typus);
+    if (!entities[index]) {
+        entities[index] = std::make_unique<Entity>();
+        engine->ReportError("QB_ROOM", "Undefined entity typus (" + Engine::FormatInt(typus) + ") !");
+    }
+    Entity& entity = *entities[index];
+    SetUpSlot(entity);
+    entity.position = position;
+    entity.rotation = rotation;
+    entity.scale = scale;
+    if (index > lastEntity) lastEntity = static_cast<std::int16_t>(index);
+    return &entity;
+}
+
+Entity* Room::FindEntity(const std::string& name) const {
+    for (int index = 0; index <= lastEntity; ++index) {
+        Entity& entity = *entities[index];
+        if (entity.IsAlive() && entity.name == name) return &entity;
+    }
+    return nullptr;
+}
+
+void Room::TriggerEntities(const std::string& name, std::int16_t action, Entity* sender) {
+    const std::string senderName = sender != nullptr ? sender->name : "";
+    engine->LogLine("'" + senderName + "': Triggering Entities: '" + name + "'");
+    for (int index = 0; index <= lastEntity; ++index) {
+        Entity& entity = *entities[index];
+        if (!entity.IsAlive() || entity.name != name) continue;
+        entity.Trigger(action, sender);
+        switch (action) {
+            case ACTION_REMOVE: entity.Remove(); break;
+            case ACTION_SHOW: entity.visible = true; break;
+            case ACTION_HIDE: entity.visible = false; break;
+            case ACTION_ENABLE: entity.active = true; break;
+            case ACTION_DISABLE: entity.active = false; break;
+            default: break;
+        }
+    }
+}
+
+void Room::UpdateEntities() {
+    for (int index = 0; index <= lastEntity; ++index) {
+        if (entities[index]->IsAlive()) entities[index]->Update();
+    }
+}
+
+void Room::RecountEntities() {
+    lastEntity = -1;
+    for (int index = 0; index < entityCount; ++index) {
+        if (entities[index]->IsAlive()) lastEntity = static_cast<std::int16_t>(index);
+    }
+}
+
+void Room::DropFreeTail() {
+    while (lastEntity >= 0 && !entities[lastEntity]->IsAlive()) --lastEntity;
+}
+
+void Room::RecountLights() {
+    lastLight = -1;
+    for (int index = 0; index < lightCount; ++index) {
+        if (lights[index].IsUsed()) lastLight = static_cast<std::int16_t>(index);
+    }
+}
+
+void Room::RecountQuads() {
+    lastQuad = -1;
+    for (int index = 0; index < quadCount; ++index) {
+        if (quads[index].IsUsed()) lastQuad = static_cast<std::int16_t>(index);
+    }
+}
+
+Entity* Room::PlaceHero(Entity* marker) {
+    if (marker == nullptr) {
+        engine->ReportError("QB_ROOM", "No marker defined for hero position!");
+        return nullptr;
+    }
+    Entity* placed = SpawnEntity(heroTypus, marker->position, marker->rotation, 1.0f);
+    if (placed != nullptr) placed->Init();
+    hero = placed;
+    return placed;
+}
 
 }  // namespace pelra

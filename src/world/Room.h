@@ -1,26 +1,85 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
+#include "world/FieldCell.h"
+#include "world/Light.h"
+#include "world/RoomFile.h"
+#include "world/RoomHeader.h"
 #include "world/ViewCamera.h"
+#include "world/WorldQuad.h"
 
 namespace pelra {
 
 class Engine;
+class Entity;
 
-// The loaded room with its entities, lights, ground and view camera.
-class Room {
+// The loaded room: header, ground cells, lights, entities in their 128 slots,
+// world quads and the view camera. Every table is made once and reused.
+class Room : private RoomFileTarget {
 public:
+    static constexpr int lightCount = 64;
+    static constexpr int entityCount = 128;
+    static constexpr int quadCount = 256;
+    static constexpr std::int16_t heroTypus = 3001;
+
+    Room();
+    ~Room() override;
+
     Engine* engine = nullptr;
 
     void SetUp();
     void LoadRoom(const std::string& roomName);
-    // Puts the hero at the marker entity of that name.
-    void PlaceHeroAt(const std::string& markerName);
+    void Clear();
     void Frame();
     void Shutdown();
 
+    // Entity side.
+    void SetUpSlot(Entity& entity);
+    Entity* SpawnEntity(std::int16_t typus, Vec3 position, Vec3 rotation, float scale);
+    Entity* FindEntity(const std::string& name) const;
+    void TriggerEntities(const std::string& name, std::int16_t action, Entity* sender);
+    void UpdateEntities();
+    void RecountEntities();
+    // Lowers lastEntity past the free slots at the top of the table.
+    void DropFreeTail();
+    Entity* PlaceHero(Entity* marker);
+    Entity& Slot(int index) const { return *entities[index]; }
+
+    void RecountLights();
+    void RecountQuads();
+
+    std::array<Light, lightCount> lights;
+    std::int16_t lastLight = -1;
+    std::array<std::unique_ptr<Entity>, entityCount> entities;
+    std::int16_t lastEntity = -1;
+    std::array<WorldQuad, quadCount> quads;
+    std::int16_t lastQuad = -1;
     ViewCamera camera;
+    Entity* hero = nullptr;
+    RoomHeader header;
+    std::array<FieldCell, FieldCell::gridSize * FieldCell::gridSize> fields;
+    float roomTime = 0.0f;
+    std::int16_t skyTexture = -1;
+
+private:
+    // Reading a room file into the tables.
+    RoomHeader& Header() override { return header; }
+    FieldCell& Cell(int x, int z) override { return fields[x * FieldCell::gridSize + z]; }
+    Light* NewLight(int index) override { return &lights[index]; }
+    Entity* NewEntity(int index, std::int16_t typus) override;
+    WorldQuad* NewQuad(int index) override { return &quads[index]; }
+    int LightCapacity() const override { return lightCount; }
+    int EntityCapacity() const override { return entityCount; }
+    int QuadCapacity() const override { return quadCount; }
+
+    void ResetSlot(int index);
+    bool ReadFile(const std::string& path);
+    void LoadTileModels();
+    void ResolveSkyTexture();
 };
 
 }  // namespace pelra

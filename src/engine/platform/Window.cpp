@@ -177,4 +177,6 @@ bool InitView() {
 
 void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
+bool GlContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 }  // namespace pelra::platform

@@ -67,5 +67,7 @@ void ResizeView(int width, int height);
 bool InitView();
 // An OpenGL entry point of the current context, or null.
 void* GlProcAddress(const char* name);
+// True while an OpenGL context is current; GL calls need one.
+bool GlContextCurrent();
 
 }  // namespace pelra::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world/Entity.h"
+
+namespace pelra {
+
+// One slot of a particle pool: a model copy or a sprite cut from a texture
+// sheet, as the particle drawer reads it.
+struct Particle {
+    std::int16_t kind = -1;  // -1 free; else a behaviour code of the owning system
+    std::int16_t drawKind = 0;  // 0 model, 1 sprite
+    Vec3 position;
+    Vec3 rotation;
+    float size = 0.0f;  // model scale, or half the sprite's edge
+    Vec3 color;
+    std::int16_t mode = 0;  // blend mode
+    float value = 0.0f;  // alpha
+    float age = 0.0f;
+    std::int16_t model = 0;
+    std::int16_t texture = 0;
+    float cellColumn = 0.0f;
+    float cellRow = 0.0f;
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
+    float tilt = 0.0f;  // degrees about the sprite's x axis, applied last
+    bool billboard = false;
+    bool upright = false;
+};
+
+// An entity owning a fixed-size pool of particles. Base of the effect kinds
+// and the sprite entity; never spawned by itself.
+class ParticleSystem : public Entity {
+public:
+    ParticleSystem();
+
+    std::vector<Particle> particles;
+    std::int16_t lastParticle = -1;  // highest slot that may be in use
+    std::int16_t capacity = -1;  // -1: no pool set
+};
+
+}  // namespace pelra

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "world/Entity.h"
+
+namespace pelra {
+
+// A short-lived probe that a weapon spawns to find and hit one unit. Not in
+// room files: the spawner sets it up right after spawning.
+class AttackProbe : public Entity {
+public:
+    // Raises the start by heightOffset so the probe leaves from the
+    // attacker's chest rather than its feet.
+    void SetUp(std::int16_t kind, std::int16_t damage, float reach, std::int16_t team, Entity* attacker,
+               float heightOffset);
+
+    std::int16_t kind = 0;  // 0 shot, 1 blade, 2 claw
+    std::int16_t damage = 0;
+    float reach = 0.0f;
+    std::int16_t team = -1;  // only units of this team are hit; -1 any
+    Entity* attacker = nullptr;  // never hit by its own probe
+};
+
+// Probes its reach in five equal steps.
+class MeleeAttack : public AttackProbe {
+public:
+    MeleeAttack();
+};
+
+// Probes in steps of 0.5 until it has covered its reach.
+class RangeAttack : public AttackProbe {
+public:
+    RangeAttack();
+};
+
+}  // namespace pelra

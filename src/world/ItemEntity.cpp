@@ -1,0 +1,24 @@
+#include "world/ItemEntity.h"
+
+#include "engine/Record.h"
+
+namespace pelra {
+
+ItemEntity::ItemEntity() {
+    name = "ITEM";
+    typus = 2013;
+}
+
+void ItemEntity::DescribeRecord(RecordVisitor& record) {
+    record.Int16("itemType", itemType);
+    record.Int16("amount", amount);
+    record.ShortText("doneTarget", doneTarget);
+    record.ShortText("startTarget", startTarget);
+    record.Float("delay", delay);
+    record.Int16("variable", variable);
+    record.Int16("op", op);
+    record.Int16("value", value);
+    record.ShortText("inventoryModel", inventoryModel);
+}
+
+}  // namespace pelra

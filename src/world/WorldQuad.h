@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Vec3.h"
+
+namespace pelra {
+
+class Engine;
+class Room;
+class RecordVisitor;
+
+struct QuadCorner {
+    Vec3 position;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+// A textured, lightmapped wall or floor quad of the room geometry.
+class WorldQuad {
+public:
+    static constexpr std::uint32_t noTexture = 9999;
+    // Largest lightmap the loader accepts, in pixels a side.
+    static constexpr int maxLightmapSide = 1024;
+
+    WorldQuad() = default;
+    ~WorldQuad();
+    WorldQuad(const WorldQuad&) = delete;
+    WorldQuad& operator=(const WorldQuad&) = delete;
+
+    Engine* engine = nullptr;
+    Room* room = nullptr;
+
+    bool IsUsed() const { return quadTypus == 0; }
+    void MarkFree() { quadTypus = -1; }
+    // The fixed part of the record, up to the lightmap size.
+    void DescribeHead(RecordVisitor& record);
+    // The rest: normal, corners and the lightmap pixels.
+    void DescribeBody(RecordVisitor& record);
+    bool LightmapSizeValid() const;
+    // Makes the base texture and the lightmap texture (needs a GL context).
+    void BuildTextures();
+    void DeleteTextures();
+
+    std::string name;
+    std::int16_t quadTypus = -1;
+    std::string textureName;
+    std::array<float, 3> kept1{};
+    std::int16_t lightmapWidth = 0;
+    std::int16_t lightmapHeight = 0;
+    Vec3 normal;
+    Vec3 kept2;
+    std::array<float, 2> kept3{};
+    std::array<QuadCorner, 4> corners{};
+    std::vector<std::uint8_t> lightmap;
+    std::uint32_t baseTexture = noTexture;
+    std::uint32_t lightmapTexture = noTexture;
+};
+
+}  // namespace pelra

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "RoomTestSupport.h"
+#include "world/Entity.h"
+#include "world/EntityFactory.h"
+
+namespace pelra {
+namespace {
+
+constexpr std::int16_t markerTypus = 2007;
+
+class RoomEntitiesTest : public test::RoomFixture {
+protected:
+    Entity* Spawn(std::int16_t typus, const std::string& name) {
+        Entity* entity = TheRoom().SpawnEntity(typus, {}, {}, 1.0f);
+        if (entity != nullptr) entity->name = name;
+        return entity;
+    }
+};
+
+// Counts the Trigger calls an entity receives, in order.
+class CountingEntity : public Entity {
+public:
+    explicit CountingEntity(std::vector<int>& calls, int id) : calls(calls), id(id) { typus = 1; }
+    void Trigger(std::int16_t, Entity*) override { calls.push_back(id); }
+
+    std::vector<int>& calls;
+    int id;
+};
+
+TEST_F(RoomEntitiesTest, SpawnFillsTheFirstFreeSlotAndAFullRoomIgnoresMore) {
+    for (int k = 0; k < Room::entityCount; ++k) ASSERT_NE(Spawn(markerTypus, "M" + std::to_string(k)), nullptr);
+    EXPECT_EQ(TheRoom().lastEntity, Room::entityCount - 1);
+    EXPECT_EQ(Spawn(markerTypus, "extra"), nullptr);
+    TheRoom().Slot(40).Remove();
+    Entity* reused = Spawn(markerTypus, "again");
+    EXPECT_EQ(reused, &TheRoom().Slot(40));
+    EXPECT_EQ(engine.state, 0);
+}
+
+TEST_F(RoomEntitiesTest, RemovingTheLastLowersLastEntityPastFreeSlots) {
+    for (int k = 0; k < 5; ++k) Spawn(markerTypus, "M" + std::to_string(k));
+    TheRoom().Slot(2).Remove();
+    EXPECT_EQ(TheRoom().lastEntity, 4);  // a hole in the middle changes nothing
+    TheRoom().Slot(3).Remove();
+    TheRoom().Slot(4).Remove();
+    EXPECT_EQ(TheRoom().lastEntity, 1);
+    TheRoom().RecountEntities();
+    EXPECT_EQ(TheRoom().lastEntity, 1);
+}
+
+TEST_F(RoomEntitiesTest, FindEntityIsExactAndSkipsRemovedOnes) {
+    Spawn(markerTypus, "MARKER START");
+    Entity* second = Spawn(markerTypus, "Door");
+    EXPECT_EQ(TheRoom().FindEntity("Door"), second);
+    EXPECT_EQ(TheRoom().FindEntity("door"), nullptr);
+    second->Remove();
+    EXPECT_EQ(TheRoom().FindEntity("Door"), nullptr);
+    EXPECT_EQ(second->name, "Door");  // the object stays in its slot
+}
+
+TEST_F(RoomEntitiesTest, UnknownTypusIsReportedAndLeavesTheSlotFree) {
+    for (std::int16_t typus : {2008, 2010, 2011, 9999}) {
+        engine.state = 0;
+        Spawn(typus, "odd");
+        EXPECT_EQ(engine.state, 2);
+        EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: Undefined entity typus (" + std::to_string(typus) + ") !");
+        EXPECT_FALSE(TheRoom().Slot(0).IsAlive());
+    }
+}
+
+TEST_F(RoomEntitiesTest, TriggeringASharedNameReachesAllInSlotOrder) {
+    std::vector<int> calls;
+    for (int k = 0; k < 4; ++k) {
+        TheRoom().entities[k] = std::make_unique<CountingEntity>(calls, k);
+        TheRoom().SetUpSlot(TheRoom().Slot(k));
+        TheRoom().Slot(k).name = k == 2 ? "other" : "lamp";
+    }
+    TheRoom().RecountEntities();
+    Entity& sender = TheRoom().Slot(2);
+    TheRoom().TriggerEntities("lamp", ACTION_HIDE, &sender);
+    EXPECT_EQ(calls, (std::vector<int>{0, 1, 3}));
+    EXPECT_FALSE(TheRoom().Slot(0).visible);
+    TheRoom().TriggerEntities("lamp", ACTION_REMOVE, &sender);
+    EXPECT_EQ(TheRoom().lastEntity, 2);
+    TheRoom().TriggerEntities("nobody", ACTION_ACTIVATE, &sender);
+    EXPECT_NE(Log().find("'other': Triggering Entities: 'nobody'"), std::string::npos);
+}
+
+struct ActionCase {
+    std::int16_t action;
+    bool visible;
+    bool active;
+    bool alive;
+};
+
+class CommonEffectTest : public RoomEntitiesTest, public testing::WithParamInterface<ActionCase> {};
+
+TEST_P(CommonEffectTest, RoomAppliesTheActionsCommonEffect) {
+    Entity* entity = Spawn(markerTypus, "target");
+    entity->visible = true;
+    entity->active = true;
+    TheRoom().TriggerEntities("target", GetParam().action, entity);
+    EXPECT_EQ(entity->visible, GetParam().visible);
+    EXPECT_EQ(entity->active, GetParam().active);
+    EXPECT_EQ(entity->IsAlive(), GetParam().alive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, CommonEffectTest,
+                         testing::Values(ActionCase{ACTION_REMOVE, true, true, false},
+                                         ActionCase{ACTION_SHOW, true, true, true},
+                                         ActionCase{ACTION_HIDE, false, true, true},
+                                         ActionCase{ACTION_ENABLE, true, true, true},
+                                         ActionCase{ACTION_DISABLE, true, false, true},
+                                         ActionCase{17, true, true, true}));
+
+TEST_F(RoomEntitiesTest, HeroNeedsAMarker) {
+    EXPECT_EQ(TheRoom().PlaceHero(nullptr), nullptr);
+    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: No marker defined for hero position!");
+    Entity* marker = Spawn(markerTypus, "MARKER START");
+    marker->position = {3.0f, 0.0f, -4.0f};
+    marker->rotation = {0.0f, 90.0f, 0.0f};
+    Entity* hero = TheRoom().PlaceHero(marker);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->typus, Room::heroTypus);
+    EXPECT_TRUE(Equal(hero->position, marker->position));
+    EXPECT_TRUE(Equal(hero->rotation, marker->rotation));
+    EXPECT_EQ(TheRoom().hero, hero);
+}
+
+}  // namespace
+}  // namespace pelra

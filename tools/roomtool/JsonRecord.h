@@ -1,0 +1,71 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Record.h"
+
+namespace pelra::roomtool {
+
+// Bytes as lower-case hex text, and back; false on a malformed text.
+std::string ToHex(const std::vector<std::uint8_t>& bytes);
+bool FromHex(const std::string& text, std::vector<std::uint8_t>& bytes);
+
+// The double that prints as the float's shortest exact text ("0.1", not
+// "0.10000000149011612") and still converts back to the same float.
+double ShortestDouble(float value);
+
+// Puts each visited field into a JSON object under its name.
+class JsonWriter : public RecordVisitor {
+public:
+    explicit JsonWriter(nlohmann::ordered_json& object) : object(object) {}
+    void Byte(const char* name, std::uint8_t& value) override { object[name] = value; }
+    void Flag(const char* name, bool& value) override { object[name] = value; }
+    void Int16(const char* name, std::int16_t& value) override { object[name] = value; }
+    void Float(const char* name, float& value) override { object[name] = ShortestDouble(value); }
+    void Vector(const char* name, Vec3& value) override {
+        object[name] = {ShortestDouble(value.x), ShortestDouble(value.y), ShortestDouble(value.z)};
+    }
+    void ShortText(const char* name, std::string& value) override { object[name] = value; }
+    void LongText(const char* name, std::string& value) override { object[name] = value; }
+    void Bytes(const char* name, std::vector<std::uint8_t>& value, std::size_t) override { object[name] = ToHex(value); }
+
+private:
+    nlohmann::ordered_json& object;
+};
+
+// Takes each visited field from a JSON object where it is given; a missing
+// field keeps the value it had (the class default). Wrong kinds and values
+// out of range are collected as problems, prefixed with where.
+class JsonReader : public RecordVisitor {
+public:
+    JsonReader(const nlohmann::ordered_json& object, std::string where, std::vector<std::string>& problems)
+        : object(object), where(std::move(where)), problems(problems) {}
+
+    void Byte(const char* name, std::uint8_t& value) override;
+    void Flag(const char* name, bool& value) override;
+    void Int16(const char* name, std::int16_t& value) override;
+    void Float(const char* name, float& value) override;
+    void Vector(const char* name, Vec3& value) override;
+    void ShortText(const char* name, std::string& value) override;
+    void LongText(const char* name, std::string& value) override;
+    void Bytes(const char* name, std::vector<std::uint8_t>& value, std::size_t count) override;
+
+    // Reports keys of the object that no field took (a misspelt field).
+    void ReportUnknownKeys(const std::set<std::string>& alsoKnown = {});
+
+private:
+    const nlohmann::ordered_json* Find(const char* name);
+    bool Integer(const char* name, long long low, long long high, long long& result);
+    void Problem(const char* name, const std::string& text);
+
+    const nlohmann::ordered_json& object;
+    std::string where;
+    std::vector<std::string>& problems;
+    std::set<std::string> used;
+};
+
+}  // namespace pelra::roomtool

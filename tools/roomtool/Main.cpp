@@ -1,0 +1,110 @@
+// pelra-room: compiles readable JSON rooms into room files, prints room
+// files back as JSON, and checks them for what the game would stop on.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "RoomCheck.h"
+#include "RoomData.h"
+#include "RoomJson.h"
+#include "engine/FileIO.h"
+
+namespace {
+
+using namespace pelra;
+using namespace pelra::roomtool;
+
+constexpr const char* usage = R"(usage: pelra-room COMMAND ...
+
+Commands:
+  build ROOM.json -o ROOM.rer   compile a readable room into a room file
+  dump ROOM.rer                 print a room file as the same readable JSON;
+                                dump, then build, gives back the identical file
+  check ROOM.rer                list every problem the game would stop on or get
+                                wrong (limits, unknown entity classes, variables
+                                outside 0 to 199, memory slots outside 0 to 99,
+                                boxes without depth, sounds repeating at their
+                                sender, failing lamps with speed 0, a truncated
+                                file); exits 1 when there is one
+
+The readable form has the sections "header", "tileModels", "ground" (a legend of
+cell kinds and up to 60 rows of up to 60 codes; row z, column x), "lights",
+"entities" (each with "type", such as "TILE", and its fields) and "quads".
+A field left out takes the class's default.
+)";
+
+int Fail(const std::string& text) {
+    std::cerr << "pelra-room: " << text << "\n";
+    return 1;
+}
+
+int Build(const std::string& source, const std::string& target) {
+    std::ifstream in(source);
+    if (!in) return Fail("cannot open '" + source + "'");
+    nlohmann::ordered_json json;
+    std::vector<std::string> problems;
+    RoomData room;
+    try {
+        json = nlohmann::ordered_json::parse(in);
+        RoomFromJson(json, std::filesystem::path(source).parent_path(), room, problems);
+    } catch (const nlohmann::json::exception& error) {
+        problems.push_back(error.what());
+    }
+    for (const std::string& problem : problems) std::cerr << source << ": " << problem << "\n";
+    if (!problems.empty()) return 1;
+    const std::string partial = target + ".part";
+    {
+        FileHandle out(partial, "wb");
+        if (!out) return Fail("cannot write '" + target + "'");
+        const std::vector<std::string> tooLong = room.Write(out.get());
+        if (!tooLong.empty()) return Fail("text too long for its field: " + tooLong.front());
+    }
+    // Replaced whole, so a failed build never leaves half a room behind.
+    std::filesystem::rename(partial, target);
+    return 0;
+}
+
+bool ReadRoom(const std::string& path, RoomData& room, RoomFileResult& result) {
+    FileHandle in(path, "rb");
+    if (!in) return false;
+    result = room.Read(in.get());
+    return true;
+}
+
+int Dump(const std::string& path) {
+    RoomData room;
+    RoomFileResult result;
+    if (!ReadRoom(path, room, result)) return Fail("cannot open '" + path + "'");
+    if (!result.Ok()) return Fail(result.Describe(path) + " (try: pelra-room check)");
+    std::cout << RoomToJson(room).dump(2) << "\n";
+    return 0;
+}
+
+int Check(const std::string& path) {
+    RoomData room;
+    RoomFileResult result;
+    if (!ReadRoom(path, room, result)) return Fail("cannot open '" + path + "'");
+    const std::vector<std::string> problems = CheckRoom(room, result);
+    for (const std::string& problem : problems) std::cout << path << ": " << problem << "\n";
+    if (problems.empty()) std::cout << path << ": no problems\n";
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << usage;
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "build" && args.size() == 4 && args[2] == "-o") return Build(args[1], args[3]);
+    if (args[0] == "dump" && args.size() == 2) return Dump(args[1]);
+    if (args[0] == "check" && args.size() == 2) return Check(args[1]);
+    std::cerr << usage;
+    return 2;
+}

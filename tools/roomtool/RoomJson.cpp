@@ -1,0 +1,331 @@
+#include "RoomJson.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "JsonRecord.h"
+#include "graphics/PngImage.h"
+#include "world/EntityFactory.h"
+
+namespace pelra::roomtool {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr int grid = FieldCell::gridSize;
+
+// Characters that stand for ground cells in the rows of the ground map.
+constexpr std::string_view cellCodes =
+    ".#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*=~^:;,_!?$%&()<>[]{}|/@'`";
+
+using CellValues = std::tuple<std::int16_t, std::int16_t, float, float>;
+
+CellValues ValuesOf(const FieldCell& cell) { return {cell.fieldTypus, cell.material, cell.height, cell.height2}; }
+
+Json CellJson(FieldCell cell) {
+    Json object;
+    JsonWriter writer(object);
+    cell.DescribeRecord(writer);
+    return object;
+}
+
+// Every cell as a code in a row string; kinds beyond the codes are listed
+// one by one.
+Json GroundToJson(RoomData& room) {
+    std::map<CellValues, int> uses;
+    for (const FieldCell& cell : room.cells) ++uses[ValuesOf(cell)];
+    std::vector<std::pair<int, CellValues>> byUse;
+    for (const auto& [values, count] : uses) byUse.push_back({-count, values});
+    std::sort(byUse.begin(), byUse.end());
+    std::map<CellValues, char> codes;
+    Json legend = Json::object();
+    for (std::size_t k = 0; k < byUse.size() && k < cellCodes.size(); ++k) {
+        codes[byUse[k].second] = cellCodes[k];
+        FieldCell sample;
+        std::tie(sample.fieldTypus, sample.material, sample.height, sample.height2) = byUse[k].second;
+        legend[std::string(1, cellCodes[k])] = CellJson(sample);
+    }
+    const char fallback = cellCodes[0];  // under a cell listed one by one
+    Json rows = Json::array();
+    Json extra = Json::array();
+    for (int z = 0; z < grid; ++z) {
+        std::string row;
+        for (int x = 0; x < grid; ++x) {
+            const FieldCell& cell = room.Cell(x, z);
+            const auto code = codes.find(ValuesOf(cell));
+            if (code != codes.end()) {
+                row.push_back(code->second);
+                continue;
+            }
+            row.push_back(fallback);
+            Json listed = CellJson(cell);
+            listed["x"] = x;
+            listed["z"] = z;
+            extra.push_back(listed);
+        }
+        rows.push_back(row);
+    }
+    Json ground = {{"legend", legend}, {"rows", rows}};
+    if (!extra.empty()) ground["cells"] = extra;
+    return ground;
+}
+
+template <typename Describe>
+Json RecordJson(Describe&& describe) {
+    Json object = Json::object();
+    JsonWriter writer(object);
+    describe(writer);
+    return object;
+}
+
+Json QuadToJson(WorldQuad& quad) {
+    Json object = RecordJson([&](RecordVisitor& v) { quad.DescribeHead(v); });
+    const Json body = RecordJson([&](RecordVisitor& v) { quad.DescribeBody(v); });
+    object.erase("lightmapWidth");
+    object.erase("lightmapHeight");
+    for (const auto& [key, value] : body.items()) object[key] = value;
+    object["lightmap"] = {{"width", quad.lightmapWidth}, {"height", quad.lightmapHeight}, {"pixels", body["lightmap"]}};
+    return object;
+}
+
+// Problems are collected with the place they were found.
+class Builder {
+public:
+    Builder(const std::filesystem::path& baseFolder, RoomData& room, std::vector<std::string>& problems)
+        : baseFolder(baseFolder), room(room), problems(problems) {}
+
+    void Build(const Json& json);
+
+private:
+    void Header(const Json& header);
+    void TileModels(const Json& models);
+    void Ground(const Json& ground);
+    bool LegendCell(const Json& legend, char code, FieldCell& cell);
+    void ListedCells(const Json& cells);
+    void Lights(const Json& lights);
+    void Entities(const Json& entities);
+    void Quads(const Json& quads);
+    bool Lightmap(const Json& lightmap, const std::string& where, Json& quad);
+    bool IsArray(const Json& json, const char* key, std::size_t limit);
+
+    const std::filesystem::path& baseFolder;
+    RoomData& room;
+    std::vector<std::string>& problems;
+};
+
+bool Builder::IsArray(const Json& json, const char* key, std::size_t limit) {
+    if (!json.contains(key)) return false;
+    if (!json[key].is_array() || json[key].size() > limit) {
+        problems.push_back(std::string("'") + key + "' must be a list of at most " + std::to_string(limit) + " entries");
+        return false;
+    }
+    return true;
+}
+
+void Builder::Build(const Json& json) {
+    if (!json.is_object()) {
+        problems.push_back("a room must be a JSON object");
+        return;
+    }
+    for (const auto& [key, value] : json.items()) {
+        static const std::set<std::string> known{"header", "tileModels", "ground", "lights", "entities", "quads"};
+        if (!known.contains(key)) problems.push_back("unknown section '" + key + "'");
+    }
+    if (json.contains("header")) Header(json["header"]);
+    if (IsArray(json, "tileModels", RoomHeader::tileModelCount)) TileModels(json["tileModels"]);
+    if (json.contains("ground")) Ground(json["ground"]);
+    if (IsArray(json, "lights", 32767)) Lights(json["lights"]);
+    if (IsArray(json, "entities", 32767)) Entities(json["entities"]);
+    room.hasQuads = IsArray(json, "quads", 32767);
+    if (room.hasQuads) Quads(json["quads"]);
+}
+
+void Builder::Header(const Json& header) {
+    JsonReader reader(header, "header", problems);
+    room.header.Describe(reader);
+    reader.ReportUnknownKeys();
+}
+
+void Builder::TileModels(const Json& models) {
+    for (std::size_t k = 0; k < models.size(); ++k) {
+        if (!models[k].is_string() || models[k].get<std::string>().size() > 255) {
+            problems.push_back("tile model " + std::to_string(k) + " must be a text of at most 255 characters");
+            continue;
+        }
+        room.header.tileModels[k] = models[k].get<std::string>();
+    }
+}
+
+bool Builder::LegendCell(const Json& legend, char code, FieldCell& cell) {
+    const std::string key(1, code);
+    if (!legend.contains(key)) return false;
+    cell = FieldCell{};
+    JsonReader reader(legend[key], "ground legend '" + key + "'", problems);
+    cell.DescribeRecord(reader);
+    return true;
+}
+
+void Builder::Ground(const Json& ground) {
+    const Json legend = ground.value("legend", Json::object());
+    const Json rows = ground.value("rows", Json::array());
+    const std::string fill = ground.value("default", std::string());
+    if (!rows.is_array() || rows.size() > grid) {
+        problems.push_back("ground: 'rows' must be a list of at most 60 texts");
+        return;
+    }
+    for (int z = 0; z < grid; ++z) {
+        const std::string row = z < static_cast<int>(rows.size()) && rows[z].is_string() ? rows[z].get<std::string>() : "";
+        if (row.size() > grid) problems.push_back("ground: row " + std::to_string(z) + " is longer than 60 cells");
+        for (int x = 0; x < grid; ++x) {
+            const char code = x < static_cast<int>(row.size()) ? row[x] : (fill.empty() ? '\0' : fill[0]);
+            FieldCell cell;
+            if (code != '\0' && !LegendCell(legend, code, cell)) {
+                problems.push_back("ground: row " + std::to_string(z) + " uses '" + std::string(1, code) +
+                                   "', which the legend does not define");
+            }
+            FieldCell& target = room.Cell(x, z);
+            target.fieldTypus = cell.fieldTypus;
+            target.material = cell.material;
+            target.height = cell.height;
+            target.height2 = cell.height2;
+        }
+    }
+    if (ground.contains("cells")) ListedCells(ground["cells"]);
+}
+
+void Builder::ListedCells(const Json& cells) {
+    for (const Json& listed : cells) {
+        const int x = listed.value("x", -1);
+        const int z = listed.value("z", -1);
+        if (x < 0 || x >= grid || z < 0 || z >= grid) {
+            problems.push_back("ground: a listed cell needs x and z from 0 to 59");
+            continue;
+        }
+        JsonReader reader(listed, "ground cell (" + std::to_string(x) + ", " + std::to_string(z) + ")", problems);
+        room.Cell(x, z).DescribeRecord(reader);
+        reader.ReportUnknownKeys({"x", "z"});
+    }
+}
+
+void Builder::Lights(const Json& lights) {
+    for (std::size_t k = 0; k < lights.size(); ++k) {
+        Light& light = room.lights.emplace_back();
+        light.lightTypus = 0;  // a listed light is in use unless it says otherwise
+        JsonReader reader(lights[k], "light " + std::to_string(k), problems);
+        light.DescribeRecord(reader);
+        reader.ReportUnknownKeys();
+    }
+}
+
+void Builder::Entities(const Json& entities) {
+    for (std::size_t k = 0; k < entities.size(); ++k) {
+        const Json& object = entities[k];
+        const std::string where = "entity " + std::to_string(k);
+        const EntityClass* entityClass = nullptr;
+        if (object.contains("type") && object["type"].is_string()) {
+            entityClass = FindEntityClass(object["type"].get<std::string>());
+        } else if (object.contains("type") && object["type"].is_number_integer()) {
+            entityClass = FindEntityClass(static_cast<std::int16_t>(object["type"].get<int>()));
+        }
+        if (entityClass == nullptr) {
+            problems.push_back(where + ": 'type' must name an entity class, such as \"TILE\"");
+            continue;
+        }
+        Entity& entity = *room.entities.emplace_back(entityClass->create());
+        JsonReader reader(object, where + " (" + entityClass->keyword + ")", problems);
+        entity.DescribeHeader(reader);
+        entity.DescribeRecord(reader);
+        reader.ReportUnknownKeys({"type"});
+    }
+}
+
+// Turns the lightmap object into the record's size fields and pixel text.
+bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& quad) {
+    RgbImage image;
+    if (lightmap.contains("image")) {
+        const std::filesystem::path path = baseFolder / lightmap["image"].get<std::string>();
+        const auto read = ReadPng(path.string());
+        if (!read) {
+            problems.push_back(where + ": cannot read lightmap image '" + path.string() + "'");
+            return false;
+        }
+        image = *read;
+    } else {
+        image.width = lightmap.value("width", 0);
+        image.height = lightmap.value("height", 0);
+    }
+    if (image.width < 0 || image.height < 0 || image.width > WorldQuad::maxLightmapSide ||
+        image.height > WorldQuad::maxLightmapSide) {
+        problems.push_back(where + ": a lightmap is at most 1024 pixels a side");
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 3;
+    if (lightmap.contains("colour")) {
+        const Json& colour = lightmap["colour"];
+        if (!colour.is_array() || colour.size() != 3) {
+            problems.push_back(where + ": a lightmap colour is [red, green, blue] from 0 to 255");
+            return false;
+        }
+        image.pixels.clear();
+        for (std::size_t i = 0; i < bytes; ++i) image.pixels.push_back(colour[i % 3].get<std::uint8_t>());
+    }
+    quad["lightmapWidth"] = image.width;
+    quad["lightmapHeight"] = image.height;
+    quad["lightmap"] = lightmap.contains("pixels") ? lightmap["pixels"] : Json(ToHex(image.pixels));
+    return true;
+}
+
+void Builder::Quads(const Json& quads) {
+    for (std::size_t k = 0; k < quads.size(); ++k) {
+        const std::string where = "quad " + std::to_string(k);
+        Json object = quads[k];
+        WorldQuad& quad = *room.quads.emplace_back(std::make_unique<WorldQuad>());
+        quad.quadTypus = 0;  // a listed quad is in use unless it says otherwise
+        if (object.contains("lightmap") && !Lightmap(object["lightmap"], where, object)) continue;
+        JsonReader reader(object, where, problems);
+        quad.DescribeHead(reader);
+        quad.DescribeBody(reader);
+        reader.ReportUnknownKeys();
+    }
+}
+
+}  // namespace
+
+Json RoomToJson(RoomData& room) {
+    Json json;
+    Json header = RecordJson([&](RecordVisitor& v) { room.header.Describe(v); });
+    if (std::all_of(room.header.block.begin(), room.header.block.end(), [](std::uint8_t b) { return b == 0; })) {
+        header.erase("block");
+    }
+    json["header"] = header;
+    Json models = Json::array();
+    for (const std::string& model : room.header.tileModels) models.push_back(model);
+    while (!models.empty() && models.back().get<std::string>().empty()) models.erase(models.size() - 1);
+    json["tileModels"] = models;
+    json["ground"] = GroundToJson(room);
+    json["lights"] = Json::array();
+    for (Light& light : room.lights) json["lights"].push_back(RecordJson([&](RecordVisitor& v) { light.DescribeRecord(v); }));
+    json["entities"] = Json::array();
+    for (auto& entity : room.entities) {
+        const EntityClass* entityClass = FindEntityClass(entity->typus);
+        Json object = {{"type", entityClass != nullptr ? entityClass->keyword : std::to_string(entity->typus)}};
+        JsonWriter writer(object);
+        entity->DescribeHeader(writer);
+        entity->DescribeRecord(writer);
+        json["entities"].push_back(object);
+    }
+    if (room.hasQuads) {
+        json["quads"] = Json::array();
+        for (auto& quad : room.quads) json["quads"].push_back(QuadToJson(*quad));
+    }
+    return json;
+}
+
+void RoomFromJson(const Json& json, const std::filesystem::path& baseFolder, RoomData& room,
+                  std::vector<std::string>& problems) {
+    Builder(baseFolder, room, problems).Build(json);
+}
+
+}  // namespace pelra::roomtool
