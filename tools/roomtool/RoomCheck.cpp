@@ -4,12 +4,17 @@
 
 #include "engine/Record.h"
 #include "world/Room.h"
+#include "world/Tiles.h"
 
 namespace pelra::roomtool {
 
 namespace {
 
 constexpr std::int16_t lightEffectCount = 6;
+constexpr std::int16_t tileTypus = 1000;
+constexpr std::int16_t doorTypus = 1001;
+constexpr std::int16_t soundTypus = 2004;
+constexpr std::int16_t boxShape = 2;
 constexpr std::int16_t failingLamp = 3;
 constexpr std::int16_t failingLampWithBlink = 5;
 
@@ -72,8 +77,18 @@ void CheckNumberRanges(const std::string& where, const NumberFields& fields, std
 }
 
 // Rules for particular classes.
-void CheckEntityRules(Entity& /*entity*/, const NumberFields& /*fields*/, const std::string& /*where*/,
-                      std::vector<std::string>& /*problems*/) {}
+void CheckEntityRules(Entity& entity, const NumberFields& fields, const std::string& where,
+                      std::vector<std::string>& problems) {
+    if (entity.typus == tileTypus || entity.typus == doorTypus) {
+        const Tile& tile = static_cast<const Tile&>(entity);
+        if (tile.shape == boxShape && tile.shapeSize.z == 0.0f) {
+            problems.push_back(where + ": a box shape needs a half-depth (shapeSize z) other than 0");
+        }
+    }
+    if (entity.typus == soundTypus && fields.numbers.at("repeatMode") != 0 && fields.numbers.at("source") == 3) {
+        problems.push_back(where + ": a repeating sound has no sender to play at (source 3)");
+    }
+}
 
 void CheckEntities(RoomData& room, std::vector<std::string>& problems) {
     for (std::size_t k = 0; k < room.entities.size(); ++k) {

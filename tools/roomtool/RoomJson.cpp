@@ -283,7 +283,9 @@ void Builder::Quads(const Json& quads) {
         Json object = quads[k];
         WorldQuad& quad = *room.quads.emplace_back(std::make_unique<WorldQuad>());
         quad.quadTypus = 0;  // a listed quad is in use unless it says otherwise
-        if (object.contains("lightmap") && !Lightmap(object["lightmap"], where, object)) continue;
+        // A copy: rewriting the quad's fields moves what a reference would point at.
+        const Json lightmap = object.value("lightmap", Json());
+        if (!lightmap.is_null() && !Lightmap(lightmap, where, object)) continue;
         JsonReader reader(object, where, problems);
         quad.DescribeHead(reader);
         quad.DescribeBody(reader);

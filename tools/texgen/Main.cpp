@@ -1,0 +1,149 @@
+// pelra-texgen: paints the game's textures from the readable recipes in
+// content/textures/textures.json and writes them, with the texture list,
+// into the game folder.
+//
+//   pelra-texgen SOURCE.json ART_FOLDER WORLD_FOLDER
+//
+// "art" textures go to ART_FOLDER and are named, in their order, in
+// ART_FOLDER/loadtexture.ini; "world" textures (the base textures of world
+// quads, found by name below the model folder's world/) go to WORLD_FOLDER.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BmpWriter.h"
+#include "Canvas.h"
+#include "Recipes.h"
+#include "graphics/TextureManager.h"
+#include "graphics/TgaImage.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+using pelra::texgen::Canvas;
+
+constexpr int largestSide = 4096;
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+void CheckName(const std::string& name) {
+    if (name.size() < 2) Fail("texture name '" + name + "' is shorter than 2 characters");
+    if (name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos) {
+        Fail("texture name '" + name + "' must be a plain path below its folder");
+    }
+}
+
+// Writes one texture; a file of the other kind with the same name is
+// removed, since the game would prefer a stale .tga to a new .bmp.
+void WriteTexture(const json& texture, const fs::path& folder) {
+    const std::string name = texture.at("name").get<std::string>();
+    CheckName(name);
+    const json& size = texture.at("size");
+    const int width = size.at(0).get<int>();
+    const int height = size.at(1).get<int>();
+    if (width < 1 || height < 1 || width > largestSide || height > largestSide) {
+        Fail("size must lie between 1 and " + std::to_string(largestSide));
+    }
+    const std::string format = texture.value("format", std::string("tga"));
+    const bool alpha = texture.value("alpha", false);
+    if (alpha && format != "tga") Fail("only a TGA keeps an alpha channel");
+
+    Canvas canvas(width, height);
+    pelra::texgen::Paint(canvas, texture.at("paint"));
+
+    const fs::path tga = folder / (name + ".tga");
+    const fs::path bmp = folder / (name + ".bmp");
+    fs::create_directories(tga.parent_path());
+    if (format == "tga") {
+        fs::remove(bmp);
+        pelra::TgaImage image;
+        image.width = width;
+        image.height = height;
+        image.bitsPerPixel = alpha ? 32 : 24;
+        image.pixels = canvas.BottomUpBytes(alpha);
+        if (!pelra::WriteTga(tga.string(), image)) Fail("cannot write '" + tga.string() + "'");
+    } else if (format == "bmp" || format == "bmp8") {
+        fs::remove(tga);
+        std::string why;
+        if (!pelra::texgen::WriteBmp(bmp.string(), width, height, canvas.BottomUpBytes(false), format == "bmp8" ? 8 : 24,
+                                     why)) {
+            Fail("'" + bmp.string() + "': " + why);
+        }
+    } else {
+        Fail("unknown format '" + format + "' (tga, bmp or bmp8)");
+    }
+}
+
+// Writes every texture of a group; returns their names in order.
+std::vector<std::string> WriteGroup(const json& source, const char* group, const fs::path& folder) {
+    std::vector<std::string> names;
+    if (!source.contains(group)) return names;
+    std::set<std::string> seen;
+    for (const json& texture : source.at(group)) {
+        const std::string name = texture.at("name").get<std::string>();
+        if (!seen.insert(name).second) Fail(std::string(group) + " texture '" + name + "' is given twice");
+        try {
+            WriteTexture(texture, folder);
+        } catch (const std::exception& error) {
+            Fail("texture '" + name + "': " + error.what());
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+void CheckList(const std::vector<std::string>& names) {
+    if (names.size() > static_cast<std::size_t>(pelra::TextureManager::entryCount)) {
+        Fail("the texture list holds " + std::to_string(names.size()) + " names; the game's table holds " +
+             std::to_string(pelra::TextureManager::entryCount));
+    }
+    const std::set<std::string> listed(names.begin(), names.end());
+    for (const char* wanted : pelra::wellKnownTextureNames) {
+        if (listed.count(wanted) == 0) Fail(std::string("the game needs the texture '") + wanted + "'");
+    }
+}
+
+void WriteList(const fs::path& path, const std::vector<std::string>& names) {
+    std::ofstream list(path, std::ios::binary);
+    list << "[TEXTURE_FILENAME]\n";
+    for (const std::string& name : names) list << name << '\n';
+    list << '\n';  // the short line that closes the block
+    if (!list) Fail("cannot write '" + path.string() + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: pelra-texgen SOURCE.json ART_FOLDER WORLD_FOLDER\n");
+        return 2;
+    }
+    try {
+        std::ifstream in(argv[1]);
+        if (!in) Fail(std::string("cannot read '") + argv[1] + "'");
+        const json source = json::parse(in);
+        const fs::path art = argv[2];
+        const fs::path world = argv[3];
+        fs::create_directories(art);
+        fs::create_directories(world);
+        std::vector<std::string> listed;
+        for (const json& texture : source.value("art", json::array())) listed.push_back(texture.at("name").get<std::string>());
+        CheckList(listed);
+        WriteGroup(source, "art", art);
+        const std::vector<std::string> worldNames = WriteGroup(source, "world", world);
+        WriteList(art / "loadtexture.ini", listed);
+        std::printf("pelra-texgen: %zu listed and %zu world textures written\n", listed.size(), worldNames.size());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pelra-texgen: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
