@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GameRun.h"
+
+namespace pelra::test {
+namespace {
+
+std::vector<std::string> Without(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> kept;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
+                 [&](const std::string& line) { return line.rfind(prefix, 0) != 0; });
+    return kept;
+}
+
+TEST(RoomStartTest, IntroRoomLoadsAndPlayBegins) {
+    GameFolder game;
+    const RunResult run = game.Run({"--room", "intro/intro", "--frames", "6", "--step-ms", "20"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "");
+    const std::vector<std::string> lines = Without(Lines(run.console), " ");
+    const std::vector<std::string> expected{"Setting Game State: 1", "Loading room './data/world/room/intro/intro.rer'",
+                                            "Loading tile models...", "0 Models loaded!", "Loading room sounds...",
+                                            "0 Sounds loaded!", "Room loaded!", "Setting Game State: 0"};
+    const auto start = std::find(lines.begin(), lines.end(), expected.front());
+    ASSERT_NE(start, lines.end());
+    EXPECT_EQ(std::vector<std::string>(start, start + static_cast<long>(expected.size())), expected);
+}
+
+TEST(RoomStartTest, MissingRoomEndsTheGameWithItsError) {
+    GameFolder game;
+    const RunResult run = game.Run({"--room", "nowhere", "--frames", "20"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("QB_ENGINE: File './data/world/room/nowhere.rer' not found!"), std::string::npos);
+    EXPECT_NE(run.console.find(" --- ERROR: QB_ENGINE: File './data/world/room/nowhere.rer' not found!"),
+              std::string::npos);
+}
+
+TEST(RoomStartTest, DamagedRoomEndsTheGameWithoutACrash) {
+    GameFolder game;
+    const std::string room = game.Read("data/world/room/intro/intro.rer");
+    game.Write("data/world/room/intro/intro.rer", room.substr(0, room.size() / 2));
+    const RunResult run = game.Run({"--room", "intro/intro", "--frames", "20"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("QB_ROOM: Room file './data/world/room/intro/intro.rer' is truncated!"),
+              std::string::npos)
+        << run.errors;
+}
+
+}  // namespace
+}  // namespace pelra::test
