@@ -118,6 +118,7 @@ void Game::LoadRoom() {
     Room& room = *engine->room;
     room.LoadRoom(roomToLoad);
     room.PlaceHero(room.FindEntity(startMarker));
+    room.camera.Frame();
 }
 
 void Game::SavingFrame() {

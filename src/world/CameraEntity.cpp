@@ -1,6 +1,10 @@
 #include "world/CameraEntity.h"
 
+#include "engine/Engine.h"
+#include "engine/Game.h"
 #include "engine/Record.h"
+#include "world/MathService.h"
+#include "world/Room.h"
 
 namespace pelra {
 
@@ -22,6 +26,24 @@ void CameraEntity::DescribeRecord(RecordVisitor& record) {
     record.Float("zoneZ0", zoneZ0);
     record.Float("zoneX1", zoneX1);
     record.Float("zoneZ1", zoneZ1);
+}
+
+void CameraEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
+    if (action == ACTION_ACTIVATE) room->camera.SetActive(this);
+}
+
+void CameraEntity::Init() {
+    zoneCentre = {(zoneX0 + zoneX1) / 2.0f, 0.0f, (zoneZ0 + zoneZ1) / 2.0f};
+    zoneHalfX = (zoneX1 - zoneX0) / 2.0f;
+    zoneHalfZ = (zoneZ1 - zoneZ0) / 2.0f;
+}
+
+void CameraEntity::Update() {
+    constexpr float zoneHeight = 100.0f;
+    if (!active || cameraMode == 2 || !engine->game->GameStateIs(STATE_PLAY) || room->hero == nullptr) return;
+    if (MathService::InBox(room->hero->position, 0.0f, zoneCentre, zoneHalfX, zoneHalfZ, zoneHeight, zoneHeight)) {
+        room->camera.SetActive(this);
+    }
 }
 
 }  // namespace pelra

@@ -13,6 +13,9 @@ namespace pelra {
 class CameraEntity : public Entity {
 public:
     CameraEntity();
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
+    void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::int16_t cameraMode = 0;  // 0 fixed; else follows the hero; 2 also ignores its zone
@@ -27,6 +30,10 @@ public:
     float zoneZ0 = 0.0f;
     float zoneX1 = 0.0f;
     float zoneZ1 = 0.0f;
+    // Computed by Init from the zone corners.
+    Vec3 zoneCentre;
+    float zoneHalfX = 0.0f;
+    float zoneHalfZ = 0.0f;
 };
 
 }  // namespace pelra

@@ -1,9 +1,165 @@
 #include "world/MathService.h"
 
+#include <array>
+#include <cmath>
+#include <ctime>
+
+#include "engine/Engine.h"
+
 namespace pelra {
 
-void MathService::Init() {}
+namespace {
+
+double Radians(float degrees) { return degrees * MathService::pi / 180.0; }
+float Degrees(double radians) { return static_cast<float>(radians / MathService::pi * 180.0); }
+
+// Steps one angle toward its wanted value, at most by step.
+void TurnAngle(float& angle, float wanted, float step) {
+    if (step == 0.0f) return;
+    std::int16_t side = 0;
+    const float difference = MathService::AngleDiff(angle, wanted, side);
+    if (step <= difference) {
+        angle += side == TURN_SUBTRACT ? -step : step;
+    } else {
+        angle = wanted;
+    }
+}
+
+}  // namespace
+
+void MathService::Init() { generator.seed(static_cast<unsigned>(std::time(nullptr))); }
 
 void MathService::Shutdown() {}
+
+float MathService::Root(float a) { return std::sqrt(a); }
+float MathService::SinDeg(float a) { return static_cast<float>(std::sin(Radians(a))); }
+float MathService::CosDeg(float a) { return static_cast<float>(std::cos(Radians(a))); }
+float MathService::AsinDeg(float a) { return Degrees(std::asin(a)); }
+float MathService::AcosDeg(float a) { return Degrees(std::acos(a)); }
+
+float MathService::RandomRange(float a, float b) {
+    const int r = std::uniform_int_distribution<int>(0, 32767)(generator);
+    return a + (b - a) * static_cast<float>(r) / 32767.0f;
+}
+
+bool MathService::Chance(float percent) { return RandomRange(0.0f, 100.0f) <= percent; }
+
+float MathService::Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+Vec3 MathService::Normalize(Vec3 v) {
+    const float length = Length(v);
+    return length == 0.0f ? v : Scale(v, 1.0f / length);
+}
+
+float MathService::DistanceXZ(Vec3 a, Vec3 b) { return std::sqrt(Square(b.x - a.x) + Square(b.z - a.z)); }
+
+float MathService::WrapAngle(float a) {
+    if (!std::isfinite(a)) return 0.0f;
+    a = std::fmod(a, 360.0f);
+    if (a < 0.0f) a += 360.0f;
+    return a >= 360.0f ? 0.0f : a;  // a tiny negative angle rounds up to 360
+}
+
+Vec3 MathService::Rotate(Vec3 v, Vec3 angles) {
+    const float sx = SinDeg(angles.x), cx = CosDeg(angles.x);
+    const float sy = SinDeg(angles.y), cy = CosDeg(angles.y);
+    const float sz = SinDeg(angles.z), cz = CosDeg(angles.z);
+    const float x1 = v.x * cz - v.y * sz;
+    const float y1 = v.x * sz + v.y * cz;
+    const float y2 = y1 * cx - v.z * sx;
+    const float z2 = y1 * sx + v.z * cx;
+    const float z3 = z2 * cy - x1 * sy;
+    const float x3 = z2 * sy + x1 * cy;
+    return {x3, y2, z3};
+}
+
+void MathService::MoveForward(Vec3 angles, Vec3& position, float d) {
+    position = Add(position, Rotate({0.0f, 0.0f, -d}, angles));
+}
+
+void MathService::MoveRight(Vec3 angles, Vec3& position, float d) {
+    position = Add(position, Rotate({d, 0.0f, 0.0f}, angles));
+}
+
+void MathService::MoveUp(Vec3 angles, Vec3& position, float d) {
+    position = Add(position, Rotate({0.0f, d, 0.0f}, angles));
+}
+
+void MathService::MoveBy(Vec3 angles, Vec3& position, Vec3 offset) {
+    position = Add(position, Rotate({offset.x, offset.y, -offset.z}, angles));
+}
+
+float MathService::HeadingTo(Vec3 from, Vec3 to, int mode) {
+    if (mode == 1) to.y = from.y;
+    const Vec3 dir = Normalize(Sub(from, to));
+    if (mode == 0) return AsinDeg(dir.y);
+    if (mode != 1) return 0.0f;
+    const float a = AcosDeg(dir.x);
+    return dir.z <= 0.0f ? a - 90.0f : 270.0f - a;
+}
+
+float MathService::AngleDiff(float current, float target, std::int16_t& side) {
+    if (Abs(current - target) > 180.0f) current += current >= target ? -360.0f : 360.0f;
+    side = target <= current ? TURN_SUBTRACT : TURN_ADD;
+    return Abs(target - current);
+}
+
+float MathService::AngleDiff(float current, float target) {
+    std::int16_t side = 0;
+    return AngleDiff(current, target, side);
+}
+
+float MathService::LateralDistance(Vec3 p, float heading, Vec3 q) {
+    return DistanceXZ(p, q) * SinDeg(AngleDiff(heading, HeadingTo(p, q, 1)));
+}
+
+void MathService::TurnTowards(Vec3 from, Vec3 to, float maxPitchStep, float maxYawStep, float& pitch, float& yaw) {
+    TurnAngle(pitch, HeadingTo(from, to, 0), maxPitchStep);
+    TurnAngle(yaw, HeadingTo(from, to, 1), maxYawStep);
+}
+
+Vec3 MathService::TurnVector(Vec3 angles, float targetPitch, float targetYaw, float maxPitchStep, float maxYawStep) {
+    TurnAngle(angles.x, targetPitch, maxPitchStep);
+    TurnAngle(angles.y, targetYaw, maxYawStep);
+    return angles;
+}
+
+bool MathService::InBox(Vec3 p, float r, Vec3 c, float halfX, float halfZ, float up, float down) {
+    return Abs(p.x - c.x) <= halfX + r && Abs(p.z - c.z) <= halfZ + r && p.y <= c.y + up && p.y >= c.y - down;
+}
+
+bool MathService::InCylinder(Vec3 p, float r, Vec3 c, float radius, float up, float down) {
+    return DistanceXZ(p, c) <= radius + r && p.y <= c.y + up && p.y >= c.y - down;
+}
+
+void MathService::PushOutOfCylinder(Vec3& position, float r, Vec3 c, float radius) {
+    const float yaw = HeadingTo(c, position, 1);
+    position.x = c.x;
+    position.z = c.z;
+    MoveForward({0.0f, yaw, 0.0f}, position, radius + r);
+}
+
+void MathService::PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, float halfX, float halfZ) {
+    const std::array<std::array<float, 2>, 4> corners{{
+        {c.x - halfX, c.z - halfZ}, {c.x + halfX, c.z - halfZ}, {c.x - halfX, c.z + halfZ}, {c.x + halfX, c.z + halfZ}}};
+    const float ratio = halfX / halfZ;
+    const float qx = (previous.x - c.x) / ratio + c.x;
+    const float qz = (previous.z - c.z) * ratio + c.z;
+    std::array<float, 4> distance{};
+    for (int k = 0; k < 4; ++k) distance[k] = std::sqrt(Square(corners[k][0] - qx) + Square(corners[k][1] - qz));
+    std::array<int, 4> order{0, 1, 2, 3};
+    for (int i = 1; i < 4; ++i) {
+        for (int j = i; j > 0 && distance[order[j]] < distance[order[j - 1]]; --j) std::swap(order[j], order[j - 1]);
+    }
+    const int pair = (1 << order[0]) | (1 << order[1]);
+    switch (pair) {
+        case 0b0011: position.z = c.z - halfZ - r; break;  // corners 0 and 1
+        case 0b0101: position.x = c.x - halfX - r; break;  // corners 0 and 2
+        case 0b1010: position.x = c.x + halfX + r; break;  // corners 1 and 3
+        case 0b1100: position.z = c.z + halfZ + r; break;  // corners 2 and 3
+        default:
+            if (engine != nullptr) engine->ReportError("QB_MATH", "No edge found to clip against!");
+    }
+}
 
 }  // namespace pelra

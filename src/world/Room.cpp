@@ -43,6 +43,7 @@ void Room::SetUp() {
     }
     camera.engine = engine;
     camera.room = this;
+    camera.SetUp();
     RecountLights();
     RecountEntities();
     header.fogMode = 0;
@@ -66,6 +67,7 @@ void Room::Clear() {
         ResetSlot(index);
     }
     for (WorldQuad& quad : quads) quad.MarkFree();
+    camera.SetActive(nullptr);
     hero = nullptr;
     engine->soundSystem->DeleteRoomSounds();
     RecountLights();
@@ -127,6 +129,7 @@ void Room::ResolveSkyTexture() {
 void Room::Frame() {
     engine->Advance(roomTime);
     UpdateEntities();
+    camera.Frame();
 }
 
 void Room::Shutdown() {}

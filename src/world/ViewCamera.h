@@ -6,6 +6,7 @@ namespace pelra {
 
 class Engine;
 class Room;
+class CameraEntity;
 
 // The room's one view camera: where the world is seen from.
 class ViewCamera {
@@ -13,10 +14,21 @@ public:
     Engine* engine = nullptr;
     Room* room = nullptr;
 
+    void SetUp();
+    void SetActive(CameraEntity* camera) { activeCamera = camera; }
+    void SetEye(Vec3 position) { eye = position; }
+    // Follows the active camera; menus reset the view.
+    void Frame();
+
     Vec3 eye{0.0f, 2.0f, 0.0f};
     Vec3 rotation;
     Vec3 tint{1.0f, 1.0f, 1.0f};
     float zoom = 1.0f;
+    CameraEntity* activeCamera = nullptr;
+
+private:
+    void Follow(const CameraEntity& camera, Vec3 heroPosition);
+    void Turn(const CameraEntity& camera, Vec3 heroPosition);
 };
 
 }  // namespace pelra

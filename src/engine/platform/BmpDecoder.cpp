@@ -15,6 +15,8 @@ constexpr std::uint32_t coreHeaderBytes = 12;
 constexpr std::uint32_t infoHeaderMinimum = 16;  // the shortest OS/2 2.x header
 // Compression codes whose pixel array has a fixed size.
 constexpr std::uint32_t uncompressed = 0;
+constexpr std::uint32_t runLength8 = 1;
+constexpr std::uint32_t runLength4 = 2;
 constexpr std::uint32_t bitFields = 3;
 constexpr std::uint32_t alphaBitFields = 6;
 
@@ -25,8 +27,9 @@ std::uint32_t U32(const std::uint8_t* at) {
            (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
 }
 
-// Checks size and, for uncompressed kinds, that the file holds all rows,
-// before the decoder allocates anything. Other faults are the decoder's.
+// Checks size, compression and, for uncompressed kinds, that the file holds
+// all rows, before the decoder allocates anything. Other faults are the
+// decoder's.
 bool CheckHeader(const std::string& path, std::string& why) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -69,13 +72,18 @@ bool CheckHeader(const std::string& path, std::string& why) {
         why = "too large (" + std::to_string(width) + " x " + std::to_string(rows) + ")";
         return false;
     }
-    if (compression == uncompressed || compression == bitFields || compression == alphaBitFields) {
-        const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
-        const std::int64_t lastRowBytes = (width * bits + 7) / 8;  // some writers drop the last padding
-        if (static_cast<std::int64_t>(pixelOffset) + rowBytes * (rows - 1) + lastRowBytes > fileSize) {
-            why = "pixel data cut short";
-            return false;
-        }
+    if (compression == runLength8 || compression == runLength4) return true;
+    if (compression != uncompressed && compression != bitFields && compression != alphaBitFields) {
+        // Embedded JPEG or PNG, CMYK and unknown codes: the decoder would read
+        // them as plain pixels.
+        why = "unsupported compression (" + std::to_string(compression) + ")";
+        return false;
+    }
+    const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
+    const std::int64_t lastRowBytes = (width * bits + 7) / 8;  // some writers drop the last padding
+    if (static_cast<std::int64_t>(pixelOffset) + rowBytes * (rows - 1) + lastRowBytes > fileSize) {
+        why = "pixel data cut short";
+        return false;
     }
     return true;
 }
