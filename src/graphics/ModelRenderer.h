@@ -1,15 +1,45 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/Vec3.h"
+
 namespace pelra {
 
 class Engine;
 class Renderer;
+class Entity;
+class Model;
 
-// Draws models and the room's world quads.
+// Draws models (static, skinned or from display lists) with the room's
+// lights, entities with their ground shadows, and the room's world quads.
 class ModelRenderer {
 public:
     Engine* engine = nullptr;
     Renderer* renderer = nullptr;
+
+    void DrawModel(std::int16_t modelIndex, Vec3 position, Vec3 rotation, float scale, Vec3 colour, bool lit,
+                   std::int16_t blend, float alpha, std::int16_t shadowType, float shadowSize, std::int16_t animIndex,
+                   float animTime);
+    void RecordModel(std::int16_t modelIndex, float scale, Vec3 colour, std::int16_t blend, float alpha);
+    void DrawRecorded(std::int16_t modelIndex, std::uint32_t list, Vec3 position, Vec3 rotation, bool lit);
+    void DrawEntity(Entity& entity);
+    void DrawShadow(float x, float z, float size);
+    void SetUpLights(bool lit, Vec3 centre, float sizeXZ, float sizeUp, float sizeDown);
+    void DrawQuads(bool withCamera);
+    void CompileRoom();
+    void FreeRoomLists();
+
+private:
+    enum class DrawKind { Static, Recorded, Animated };
+
+    Model* CheckedModel(std::int16_t modelIndex);
+    void Place(const Model& model, Vec3 position, Vec3 rotation, bool lit);
+    void DrawGroups(Model& model, const std::vector<Vec3>& positions, float drawScale, Vec3 colour,
+                    std::int16_t blend, float alpha, DrawKind kind);
+
+    std::vector<Vec3> skinned;  // reused, so skinning allocates nothing per frame
 };
 
 }  // namespace pelra

@@ -1,17 +1,50 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace pelra {
 
 class Engine;
 class Renderer;
+class Entity;
 
-// Draws the 3D world of the playing states: sky, fog, room geometry, entities, water and fade.
+// Draws one frame of the 3D world in the playing states, and owns the
+// room-wide effects that are not models: sky box, fog, water, storm, fade.
 class SceneRenderer {
 public:
+    static constexpr std::uint32_t noList = 9999;
+
     Engine* engine = nullptr;
     Renderer* renderer = nullptr;
 
     void DrawScene();
+    void StartFade(std::int16_t mode);
+
+    struct DrawEntry {
+        Entity* entity = nullptr;
+        float distance = 0.0f;
+    };
+    std::array<DrawEntry, 128> drawTable{};
+    float lightningTimer = 0.0f;
+    float thunderTimer = 0.0f;
+    float flash = 0.0f;
+    std::uint32_t quadList = noList;
+    float fadeValue = 1.0f;
+    std::int16_t fadeMode = 0;
+
+private:
+    void StormStep();
+    void FogStep();
+    void DrawSkyBox();
+    void DrawWorldQuads();
+    void DrawEntities();
+    int SortEntities();
+    void WaterStep();
+    void WaterPass(float p, float q);
+    float WaterHeight(int i, int j) const;
+    void FadeStep();
+    int RandomInteger(int low, int high);
 };
 
 }  // namespace pelra

@@ -4,6 +4,8 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -19,6 +21,63 @@ namespace {
 constexpr const char* moduleTexture = "QB_TEXTURE";
 constexpr const char* moduleMultitexture = "QB_MULTITEXTURE";
 constexpr const char* listKeyword = "[TEXTURE_FILENAME]";
+
+// The size the mip-map builder would pick: each side to a power of two (the
+// lower one unless the two bits below the top one are set), halved while
+// larger than OpenGL allows.
+std::int32_t MipmapSide(std::int32_t side, std::int32_t maxSize) {
+    std::int32_t power = 1;
+    for (std::int32_t value = side; value > 1; value >>= 1) {
+        if (value == 3) {
+            power *= 4;
+            break;
+        }
+        power *= 2;
+    }
+    while (power > maxSize && power > 1) power /= 2;
+    return power;
+}
+
+// Resamples tightly packed RGB rows by area averaging (a box filter, which
+// repeats the nearest pixels when enlarging).
+std::vector<std::uint8_t> ResampleRgb(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                                      std::int32_t newWidth, std::int32_t newHeight) {
+    // Output sample i covers input samples [i * in / out, (i + 1) * in / out).
+    auto resample = [](const std::vector<float>& in, std::int32_t count, std::int32_t lines, std::int32_t newCount,
+                       bool alongRows) {
+        std::vector<float> out(static_cast<std::size_t>(newCount) * static_cast<std::size_t>(lines) * 3);
+        const double scale = static_cast<double>(count) / static_cast<double>(newCount);
+        auto at = [&](std::int32_t sample, std::int32_t line, std::int32_t samples) {
+            const std::int32_t pixel = alongRows ? line * samples + sample : sample * samples + line;
+            return static_cast<std::size_t>(pixel) * 3;
+        };
+        for (std::int32_t line = 0; line < lines; ++line) {
+            for (std::int32_t i = 0; i < newCount; ++i) {
+                const double start = i * scale, end = (i + 1) * scale;
+                double sum[3] = {0.0, 0.0, 0.0}, total = 0.0;
+                for (auto j = static_cast<std::int32_t>(start); j < count && j < end; ++j) {
+                    const double weight = std::min(end, j + 1.0) - std::max(start, static_cast<double>(j));
+                    if (weight <= 0.0) continue;
+                    for (std::size_t c = 0; c < 3; ++c) sum[c] += weight * in[at(j, line, alongRows ? count : lines) + c];
+                    total += weight;
+                }
+                for (std::size_t c = 0; c < 3; ++c) {
+                    out[at(i, line, alongRows ? newCount : lines) + c] = static_cast<float>(sum[c] / total);
+                }
+            }
+        }
+        return out;
+    };
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    std::vector<float> values(pixels, pixels + count);
+    values = resample(values, width, height, newWidth, true);      // rows: width -> newWidth
+    values = resample(values, height, newWidth, newHeight, false);  // columns: height -> newHeight
+    std::vector<std::uint8_t> result(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        result[i] = static_cast<std::uint8_t>(std::clamp(std::lround(values[i]), 0L, 255L));
+    }
+    return result;
+}
 
 class GlTextureDevice : public TextureDevice {
 public:
@@ -43,7 +102,16 @@ public:
         if (mipmapped) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            built = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels) == 0;
+            // GLU's own rescaling of other sizes loses rows of some pictures
+            // (3 x 2, 5 x 4, ...); it gets the size it would choose instead.
+            const std::int32_t mipWidth = MipmapSide(width, MaxSize());
+            const std::int32_t mipHeight = MipmapSide(height, MaxSize());
+            std::vector<std::uint8_t> resized;
+            if (mipWidth != width || mipHeight != height) {
+                resized = ResampleRgb(pixels, width, height, mipWidth, mipHeight);
+                pixels = resized.data();
+            }
+            built = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, mipWidth, mipHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels) == 0;
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -1,6 +1,14 @@
 #include "world/Entity.h"
 
+#include <GL/gl.h>
+
+#include "engine/platform/Window.h"
+#include "graphics/ModelRenderer.h"
+#include "graphics/Renderer.h"
+
+#include "engine/Engine.h"
 #include "engine/Record.h"
+#include "graphics/ModelEngine.h"
 #include "world/Room.h"
 
 namespace pelra {
@@ -54,9 +62,28 @@ void Entity::LoadHeader(std::FILE* file) {
     DescribeHeader(reader);
 }
 
+void Entity::ResolveModel() {
+    modelIndex = modelName.size() < 2 ? std::int16_t{-1} : engine->modelEngine->Find(modelName);
+}
+
+void Entity::PlayAnimation(const std::string& animation, std::int16_t mode, bool loop, float speed) {
+    const float start = mode == 2 ? ModelEngine::lastFrame : ModelEngine::firstFrame;
+    engine->modelEngine->PlayAnimation(animState, modelIndex, animation, mode, start, loop, speed);
+}
+
+void Entity::AdvanceAnimation() { engine->modelEngine->AdvanceAnimation(animState); }
+
 void Entity::Remove() {
     typus = 0;
     if (room != nullptr) room->DropFreeTail();
+}
+
+void Entity::CompileModel() {
+    if (modelIndex < 0 || animationName.size() >= 2 || !platform::GlContextCurrent()) return;
+    displayList = glGenLists(1);
+    glNewList(displayList, GL_COMPILE);
+    engine->renderer->models->RecordModel(modelIndex, scale, color, blendMode, alpha);
+    glEndList();
 }
 
 }  // namespace pelra

@@ -28,11 +28,16 @@ enum EntityCategory : std::int16_t {
     CATEGORY_PARTICLES = 2,
 };
 
-// The animation an entity's model is running.
+// The animation an entity's model is running; the model manager starts,
+// steps and tests it.
 struct AnimState {
     std::string name;
-    std::int16_t animationIndex = -1;
-    float time = 0.0f;
+    std::int16_t modelIndex = -1;
+    std::int16_t animIndex = -1;  // -1: none
+    std::int16_t mode = 0;        // 0 stopped, 1 forward, 2 backward
+    float speed = 0.0f;           // frames per unit of time step
+    bool loop = false;
+    float time = 0.0f;  // in frames, counted from 1
 };
 
 // Everything that lives in a room slot: tiles, doors, logic, units,
@@ -70,6 +75,16 @@ public:
     bool IsActive() const { return active; }
     void Remove();
     void StorePosition() { lastPosition = position; }
+
+    // The model manager's slot for modelName, -1 when it names none.
+    void ResolveModel();
+    // Records the unanimated model into a display list for the scene.
+    void CompileModel();
+    // Starts animation name of the model: forward from the first frame, or
+    // with mode 2 backward from the last.
+    void PlayAnimation(const std::string& animation, std::int16_t mode, bool loop, float speed);
+    void AdvanceAnimation();
+    bool IsAnimation(const std::string& animation) const { return animState.name == animation; }
 
     Engine* engine = nullptr;
     Room* room = nullptr;

@@ -1,10 +1,13 @@
 #include "world/Room.h"
 
+#include <algorithm>
+
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/Game.h"
 #include "graphics/ModelEngine.h"
+#include "graphics/ModelRenderer.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "world/Entity.h"
@@ -61,6 +64,8 @@ void Room::ResetSlot(int index) {
 }
 
 void Room::Clear() {
+    // Freed first: the entities that own lists are about to be replaced.
+    engine->renderer->models->FreeRoomLists();
     for (Light& light : lights) light.Clear();
     for (int index = 0; index < entityCount; ++index) {
         entities[index]->Remove();
@@ -89,6 +94,7 @@ void Room::LoadRoom(const std::string& roomName) {
     engine->soundSystem->LoadRoomSounds();
     for (int index = 0; index <= lastEntity; ++index) entities[index]->Init();
     ResolveSkyTexture();
+    engine->renderer->models->CompileRoom();
     engine->LogLine("Room loaded!");
     engine->LogLine(" ");
 }
@@ -113,14 +119,7 @@ Entity* Room::NewEntity(int index, std::int16_t typus) {
     return SpawnEntity(typus, {}, {}, 1.0f);
 }
 
-void Room::LoadTileModels() {
-    engine->LogLine("Loading tile models...");
-    int loaded = 0;
-    for (const std::string& model : header.tileModels) {
-        if (model.size() >= 2 && engine->modelEngine->LoadModel("world/" + model) >= 0) ++loaded;
-    }
-    engine->LogLine(Engine::FormatInt(loaded) + " Models loaded!");
-}
+void Room::LoadTileModels() { engine->modelEngine->LoadTileModels(); }
 
 void Room::ResolveSkyTexture() {
     skyTexture = header.skyTexture.size() < 2 ? -1 : engine->renderer->textures->Find(header.skyTexture);
@@ -219,6 +218,47 @@ Entity* Room::PlaceHero(Entity* marker) {
     if (placed != nullptr) placed->Init();
     hero = placed;
     return placed;
+}
+
+const FieldCell* Room::CellAt(float x, float z) const {
+    const float half = FieldCell::gridSize / 2.0f;
+    if (!(x >= -half && x < half && z >= -half && z < half)) return nullptr;
+    const int i = static_cast<int>(x + half);
+    const int j = static_cast<int>(z + half);
+    return &fields[i * FieldCell::gridSize + j];
+}
+
+float Room::GroundHeight(float x, float z) const {
+    const FieldCell* cell = CellAt(x, z);
+    if (cell == nullptr) return 0.0f;
+    constexpr int last = FieldCell::gridSize - 1;
+    const int i = cell->gridX, j = cell->gridZ;
+    const float u = x - static_cast<float>(i - FieldCell::gridSize / 2);
+    const float v = z - static_cast<float>(j - FieldCell::gridSize / 2);
+    switch (cell->fieldTypus) {
+        case 0: return 0.0f;
+        case 1:
+        case 2: return cell->height;
+        case 3: return cell->height2;
+        case 4:
+        case 5: {
+            if (i == last || j == last) return cell->height2;
+            const float h0 = Height(i, j) + (Height(i + 1, j) - Height(i, j)) * u;
+            const float h1 = Height(i, j + 1) + (Height(i + 1, j + 1) - Height(i, j + 1)) * u;
+            return h0 + (h1 - h0) * v;
+        }
+        case 6: {
+            const float a = j == 0 ? Height(i, j) : std::max(Height(i, j), Height(i, j - 1));
+            const float b = j == last ? Height(i, j) : std::max(Height(i, j), Height(i, j + 1));
+            return a + (b - a) * v;
+        }
+        case 7: {
+            const float a = i == 0 ? Height(i, j) : std::max(Height(i, j), Height(i - 1, j));
+            const float b = i == last ? Height(i, j) : std::max(Height(i, j), Height(i + 1, j));
+            return a + (b - a) * u;
+        }
+        default: engine->ReportError("QB_FIELD", "Undefined field typus!"); return -1.0f;
+    }
 }
 
 }  // namespace pelra

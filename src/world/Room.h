@@ -52,6 +52,10 @@ public:
     void RecountLights();
     void RecountQuads();
 
+    // Ground: the cell under a point (none off the grid) and its height there.
+    const FieldCell* CellAt(float x, float z) const;
+    float GroundHeight(float x, float z) const;
+
     std::array<Light, lightCount> lights;
     std::int16_t lastLight = -1;
     std::array<std::unique_ptr<Entity>, entityCount> entities;
@@ -77,6 +81,7 @@ private:
     int QuadCapacity() const override { return quadCount; }
 
     void ResetSlot(int index);
+    float Height(int i, int j) const { return fields[i * FieldCell::gridSize + j].height; }
     bool ReadFile(const std::string& path);
     void LoadTileModels();
     void ResolveSkyTexture();

@@ -1,5 +1,7 @@
 #include "world/Tiles.h"
 
+#include "engine/Engine.h"
+
 #include "engine/Record.h"
 
 namespace pelra {
@@ -55,5 +57,26 @@ void TileMover::DescribeRecord(RecordVisitor& record) {
     record.Float("speed", speed);
     record.Float("turnSpeed", turnSpeed);
 }
+
+void Tile::Init() {
+    ResolveModel();
+    spinning = !Equal(spin, Vec3{});
+    if (animationName.size() >= 2) PlayAnimation(animationName, animationMode, animationLoop != 0, animationSpeed);
+}
+
+void Tile::Update() {
+    if (spinning) {
+        const float step = engine->TimeStep() / 10.0f;
+        if (spin.x != 0.0f) rotation.x += spin.x * step;
+        if (spin.y != 0.0f) rotation.y += spin.y * step;
+        if (spin.z != 0.0f) rotation.z += spin.z * step;
+    }
+    AdvanceAnimation();
+}
+
+// A door never spins, moves or starts its animation by itself.
+void Door::Init() { ResolveModel(); }
+
+void Door::Update() {}
 
 }  // namespace pelra

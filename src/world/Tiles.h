@@ -12,6 +12,8 @@ namespace pelra {
 class Tile : public Entity {
 public:
     Tile();
+    void Update() override;
+    void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     Vec3 spin;  // degrees per second about x, y, z
@@ -32,6 +34,8 @@ public:
 class Door : public Tile {
 public:
     Door();
+    void Update() override;
+    void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::string targetRoom;

@@ -181,16 +181,50 @@ TEST_F(TexturesTest, EachKindOfImageReachesOpenGLAsDescribed) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// The mip-map builder brings other sizes to powers of two; the table keeps
-// the size OpenGL reports.
-TEST_F(TexturesTest, BitmapSizeIsReadBackFromOpenGL) {
-    WriteFile("art/odd.bmp", BmpBuilder::Build(Picture{3, 2, std::vector<Rgb>(6, Rgb{9, 9, 9})}, BmpLayout::Info8));
+struct MipmapSizeCase {
+    const char* name;
+    int width;
+    int height;
+    std::int32_t glWidth;
+    std::int32_t glHeight;
+};
+
+class BitmapSizeTest : public TexturesTest, public testing::WithParamInterface<MipmapSizeCase> {};
+
+// Other sizes become powers of two as the mip-map builder chooses them; the
+// table keeps the size OpenGL reports, and no row of the picture is lost.
+TEST_P(BitmapSizeTest, IsReadBackFromOpenGLWithEveryRow) {
+    const MipmapSizeCase& c = GetParam();
+    Picture picture{c.width, c.height, {}};
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) picture.pixels.push_back(Rgb{static_cast<std::uint8_t>(200 - 40 * y), 50, 7});
+    }
+    WriteFile("art/odd.bmp", BmpBuilder::Build(picture, BmpLayout::Info24));
     WriteFile("art/loadtexture.ini", "[TEXTURE_FILENAME]\nodd\n\n");
     textures.Init();
-    EXPECT_EQ(textures.entries[0].width, 4);
-    EXPECT_EQ(textures.entries[0].height, 2);
-    EXPECT_EQ(LevelPixels(textures.GlName(0), GL_RGB, 24), std::vector<std::uint8_t>(24, 9));
+    ASSERT_EQ(textures.entries[0].width, c.glWidth);
+    ASSERT_EQ(textures.entries[0].height, c.glHeight);
+    const auto rowBytes = static_cast<std::size_t>(c.glWidth) * 3;
+    const std::vector<std::uint8_t> pixels = LevelPixels(textures.GlName(0), GL_RGB, rowBytes * static_cast<std::size_t>(c.glHeight));
+    for (std::int32_t row = 0; row < c.glHeight; ++row) {
+        const std::vector<std::uint8_t> line(pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes) * row,
+                                             pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes) * (row + 1));
+        for (std::size_t x = 0; x < line.size(); x += 3) {
+            EXPECT_EQ(line[x], line[0]) << "row " << row;
+            EXPECT_EQ(line[x + 1], 50) << "row " << row;
+            EXPECT_EQ(line[x + 2], 7) << "row " << row;
+        }
+    }
+    // t = 0 is the picture's bottom row, the last texture row its top.
+    EXPECT_EQ(pixels[0], 200 - 40 * (c.height - 1));
+    EXPECT_EQ(pixels[rowBytes * static_cast<std::size_t>(c.glHeight - 1)], 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BitmapSizeTest,
+                         testing::Values(MipmapSizeCase{"threeByTwo", 3, 2, 4, 2}, MipmapSizeCase{"fiveByFour", 5, 4, 4, 4},
+                                         MipmapSizeCase{"sixByTwo", 6, 2, 8, 2}, MipmapSizeCase{"threeByThree", 3, 3, 4, 4},
+                                         MipmapSizeCase{"twoByThree", 2, 3, 2, 4}, MipmapSizeCase{"fourByFour", 4, 4, 4, 4}),
+                         [](const testing::TestParamInfo<MipmapSizeCase>& info) { return info.param.name; });
 
 TEST_F(TexturesTest, LayersSelectUnitsBindAndSetTheCombiningStyle) {
     LoadThree();

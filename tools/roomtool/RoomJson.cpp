@@ -1,12 +1,14 @@
 #include "RoomJson.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <tuple>
 
 #include "JsonRecord.h"
 #include "graphics/PngImage.h"
+#include "world/MathService.h"
 #include "world/EntityFactory.h"
 
 namespace pelra::roomtool {
@@ -88,6 +90,59 @@ Json QuadToJson(WorldQuad& quad) {
     for (const auto& [key, value] : body.items()) object[key] = value;
     object["lightmap"] = {{"width", quad.lightmapWidth}, {"height", quad.lightmapHeight}, {"pixels", body["lightmap"]}};
     return object;
+}
+
+// The quad's corners from its readable form (missing ones at the origin).
+std::array<Vec3, 4> CornersOf(const Json& quad) {
+    std::array<Vec3, 4> corners{};
+    for (int k = 0; k < 4; ++k) {
+        const std::string key = "corner" + std::to_string(k + 1);
+        if (!quad.contains(key) || !quad[key].is_array() || quad[key].size() != 3) continue;
+        corners[k] = {quad[key][0].get<float>(), quad[key][1].get<float>(), quad[key][2].get<float>()};
+    }
+    return corners;
+}
+
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// Where texel k of n lies along an edge: the corners sit on the outer texel
+// centres, as the quad drawer samples them.
+float TexelAlong(int k, int n) { return n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.5f; }
+
+Vec3 LightAt(const RoomData& room, Vec3 point, Vec3 normal) {
+    Vec3 light = room.header.ambientColor;
+    for (const Light& lamp : room.lights) {
+        if (!lamp.IsUsed() || !lamp.enabled || lamp.range <= 0.0f) continue;
+        const Vec3 toLamp = MathService::Sub(point, lamp.position);
+        const float distance = MathService::Length(toLamp);
+        const float facing = distance > 0.0f ? std::max(0.0f, Dot(MathService::Scale(toLamp, 1.0f / distance), normal)) : 1.0f;
+        const float reach = std::max(0.0f, 1.0f - distance / (2.0f * lamp.range));
+        light = MathService::Add(light, MathService::Scale(lamp.color, facing * reach * reach));
+    }
+    return light;
+}
+
+// Light falling on each texel of the quad from the room's ambient colour and
+// its point lights, on the side the quad is seen from.
+std::vector<std::uint8_t> BakeLightmap(const RoomData& room, const Json& quad, int width, int height) {
+    const std::array<Vec3, 4> c = CornersOf(quad);
+    const Vec3 edgeU = MathService::Sub(c[0], c[1]);
+    const Vec3 edgeV = MathService::Sub(c[0], c[3]);
+    const Vec3 normal = MathService::Normalize(Cross(edgeV, edgeU));
+    std::vector<std::uint8_t> pixels;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const Vec3 along = MathService::Add(MathService::Scale(edgeU, TexelAlong(column, width)),
+                                                MathService::Scale(edgeV, TexelAlong(row, height)));
+            const Vec3 light = LightAt(room, MathService::Add(c[0], along), normal);
+            for (float channel : {light.x, light.y, light.z}) {
+                pixels.push_back(static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f));
+            }
+        }
+    }
+    return pixels;
 }
 
 // Problems are collected with the place they were found.
@@ -262,6 +317,7 @@ bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& qua
         return false;
     }
     const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 3;
+    if (lightmap.value("bake", false)) image.pixels = BakeLightmap(room, quad, image.width, image.height);
     if (lightmap.contains("colour")) {
         const Json& colour = lightmap["colour"];
         if (!colour.is_array() || colour.size() != 3) {
