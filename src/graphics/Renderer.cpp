@@ -45,9 +45,23 @@ Renderer::Renderer()
 
 Renderer::~Renderer() = default;
 
-void Renderer::Init() {
+void Renderer::ConnectParts() {
     layer2D->engine = engine;
     layer2D->renderer = this;
+    scene->engine = engine;
+    scene->renderer = this;
+    textures->engine = engine;
+    textures->renderer = this;
+    flares->engine = engine;
+    flares->renderer = this;
+    models->engine = engine;
+    models->renderer = this;
+    menus->engine = engine;
+    menus->renderer = this;
+}
+
+void Renderer::Init() {
+    ConnectParts();
     layer2D->Init();
     engine->LogLine(" ");
     engine->LogLine("Initializing GL...");
@@ -55,17 +69,7 @@ void Renderer::Init() {
     engine->LogLine(" Renderer:   " + GlString(GL_RENDERER));
     engine->LogLine(" Version:    " + GlString(GL_VERSION));
     engine->LogLine(" ");
-    scene->engine = engine;
-    scene->renderer = this;
-    textures->engine = engine;
-    textures->renderer = this;
     textures->Init();
-    flares->engine = engine;
-    flares->renderer = this;
-    models->engine = engine;
-    models->renderer = this;
-    menus->engine = engine;
-    menus->renderer = this;
     menus->Init();
     engine->LogLine("GL Initialization complete!");
 }

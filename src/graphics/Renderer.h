@@ -37,6 +37,8 @@ public:
     std::unique_ptr<ModelRenderer> models;
     std::unique_ptr<Menus> menus;
 
+    // Gives every sub-object its back pointers.
+    void ConnectParts();
     void Init();
     void CheckExtensions();
     void DrawFrame();

@@ -14,7 +14,7 @@ void FillRoom(RoomData& data, bool withQuads) {
     data.header.name = "Test room";
     data.header.skyTexture = "";
     data.header.fogMode = 1;
-    data.header.tileModels[3] = "tile\\crate";
+    data.header.description = "path\\to";
     data.Cell(10, 20).fieldTypus = 1;
     data.Cell(10, 20).height = 0.5f;
     for (int k = 0; k < 2; ++k) {
@@ -56,7 +56,7 @@ TEST_F(RoomLoadTest, LoadsEveryClassTheToolWrote) {
     TheRoom().LoadRoom("all");
     ASSERT_EQ(engine.state, 0) << dialogs.shown.back();
     EXPECT_EQ(TheRoom().header.name, "Test room");
-    EXPECT_EQ(TheRoom().header.tileModels[3], "tile/crate");
+    EXPECT_EQ(TheRoom().header.description, "path/to");
     EXPECT_EQ(TheRoom().fields[10 * 60 + 20].fieldTypus, 1);
     EXPECT_EQ(TheRoom().fields[10 * 60 + 20].height, 0.5f);
     EXPECT_EQ(TheRoom().lastLight, 1);

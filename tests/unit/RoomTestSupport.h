@@ -23,8 +23,8 @@ class RoomFixture : public GameFixture {
 protected:
     RoomFixture() {
         std::filesystem::create_directories(folder.path / "data/world/room");
-        engine.renderer->textures->engine = &engine;
-        engine.renderer->textures->renderer = engine.renderer.get();
+        engine.renderer->engine = &engine;
+        engine.renderer->ConnectParts();
         engine.modelEngine->engine = &engine;
         Console& console = *engine.renderer->layer2D->console;
         console.engine = &engine;
