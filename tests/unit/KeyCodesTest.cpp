@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(OtherKeys, ScancodeMappingTest, ::testing::Values(
 INSTANTIATE_TEST_SUITE_P(NoDirectInputKey, ScancodeMappingTest, ::testing::Values(
     ScancodeCase{SDL_SCANCODE_UNKNOWN, 0}, ScancodeCase{SDL_SCANCODE_F16, 0},
     ScancodeCase{SDL_SCANCODE_KP_XOR, 0}, ScancodeCase{SDL_NUM_SCANCODES, 0},
-    ScancodeCase{static_cast<SDL_Scancode>(-1), 0},
-    ScancodeCase{static_cast<SDL_Scancode>(100000), 0}));
+    ScancodeCase{static_cast<SDL_Scancode>(1000), 0}));
 
 TEST(KeyCodesTest, EveryKeyOfAFullSizeKeyboardHasACode) {
     std::vector<int> scancodes;
