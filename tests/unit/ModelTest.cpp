@@ -594,7 +594,7 @@ TEST_P(DamagedModelReferenceTest, IsReportedAndTheModelIsNotTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    References, DamagedModelReferenceTest,
+    DamagedReferences, DamagedModelReferenceTest,
     testing::Values(
         BadReferenceCase{"TriangleVertex", [](ms3d::File& f) { f.triangles[0].vertices[1] = 400; },
                          "triangle (0) names vertex (400) which does not exist"},

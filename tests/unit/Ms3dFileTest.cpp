@@ -341,7 +341,7 @@ TEST_P(DamagedMs3dCountTest, CountBeyondTheDataIsRefusedBeforeAllocating) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, DamagedMs3dCountTest,
+    DamagedCounts, DamagedMs3dCountTest,
     testing::Values(
         CountCase{"Vertices", &Layout::vertexCount, 0xFFFF, "the vertex count (65535) goes beyond the end of the file"},
         CountCase{"Triangles", &Layout::triangleCount, 0xFFFF,
@@ -374,7 +374,7 @@ TEST_P(DamagedMs3dReferenceTest, NamesTheFirstMissingElement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    References, DamagedMs3dReferenceTest,
+    DamagedReferences, DamagedMs3dReferenceTest,
     testing::Values(
         ReferenceCase{"TriangleVertex", [](ms3d::File& f) { f.triangles[1].vertices[2] = 4; },
                       "triangle (1) names vertex (4) which does not exist"},
