@@ -1,5 +1,9 @@
 #include "world/ItemEntity.h"
 
+#include "engine/Game.h"
+
+#include "engine/Engine.h"
+
 #include "engine/Record.h"
 
 namespace pelra {
@@ -19,6 +23,12 @@ void ItemEntity::DescribeRecord(RecordVisitor& record) {
     record.Int16("op", op);
     record.Int16("value", value);
     record.ShortText("inventoryModel", inventoryModel);
+}
+
+void ItemEntity::Init() {
+    ResolveModel();
+    // Collected on an earlier visit: the variable already holds its value.
+    if (variable != 0 && engine->game->TestCondition(variable, 2, value)) Remove();
 }
 
 }  // namespace pelra

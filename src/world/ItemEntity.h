@@ -12,6 +12,7 @@ namespace pelra {
 class ItemEntity : public Entity {
 public:
     ItemEntity();
+    void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::int16_t itemType = 0;  // inventory kind; 0 gives nothing
