@@ -231,6 +231,8 @@ void ModelRenderer::DrawQuads(bool withCamera) {
         if (!quad.IsUsed()) continue;
         if (withCamera) renderer->ApplyCamera();
         renderer->SetStates(true, false, true, true, true, false, false);
+        // The texture units modulate the current colour: keep it neutral.
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         textures.SetTwoTextures(quad.baseTexture, quad.lightmapTexture);
         glNormal3f(quad.normal.x, quad.normal.y, quad.normal.z);
         // The lightmap is sampled at its outer texel centres.
