@@ -4,7 +4,7 @@
 //
 //   pelra-modelgen build ROOT MODEL_FOLDER     every model below ROOT and loadmodel.ini
 //   pelra-modelgen report ROOT STEM...         sizes, bounds and joints of models, per animation
-//   pelra-modelgen preview ROOT STEM OUT.png [ANIMATION [FRAMES]]
+//   pelra-modelgen preview ROOT STEM OUT.png [ANIMATION [FRAMES [CELL]]]
 //                                              a contact sheet of a pose or an animation
 
 #include <algorithm>
@@ -101,13 +101,14 @@ int Run(const std::vector<std::string>& args) {
         for (std::size_t i = 2; i < args.size(); ++i) Report(BuildOne(args[1], args[i]));
         return 0;
     }
-    if (args.size() >= 4 && args.size() <= 6 && args[0] == "preview") {
+    if (args.size() >= 4 && args.size() <= 7 && args[0] == "preview") {
         const BuiltModel model = BuildOne(args[1], args[2]);
         const std::string animation = args.size() >= 5 ? args[4] : std::string();
-        const int frames = args.size() == 6 ? std::stoi(args[5]) : (animation.empty() ? 1 : 6);
+        const int frames = args.size() >= 6 ? std::stoi(args[5]) : (animation.empty() ? 1 : 6);
+        const int cell = args.size() == 7 ? std::stoi(args[6]) : 200;
         const std::vector<double> yaws = animation.empty() ? std::vector<double>{0, 45, 90, 180}
                                                            : std::vector<double>{30, 90};
-        pelra::RgbImage image = RenderSheet(model, animation, frames, yaws, 200, 12.0);
+        pelra::RgbImage image = RenderSheet(model, animation, frames, yaws, cell, 12.0);
         if (animation.empty()) {
             // Lay the four views side by side rather than in a column.
             pelra::RgbImage row;
@@ -128,7 +129,7 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr,
                  "usage: pelra-modelgen build ROOT MODEL_FOLDER\n"
                  "       pelra-modelgen report ROOT STEM...\n"
-                 "       pelra-modelgen preview ROOT STEM OUT.png [ANIMATION [FRAMES]]\n");
+                 "       pelra-modelgen preview ROOT STEM OUT.png [ANIMATION [FRAMES [CELL]]]\n");
     return 2;
 }
 

@@ -62,6 +62,8 @@ void DescribeAnimations(const ModelSource& source, std::ostringstream& text) {
     text << '\n';
 }
 
+// The game only looks for a skin when STEM.bmp exists, and then loads
+// STEM.tga in its place when there is one; both hold the same picture.
 void WriteSkin(const SkinImage& skin, const fs::path& folder) {
     const fs::path base = folder / skin.stem;
     fs::create_directories(base.parent_path());

@@ -108,7 +108,7 @@ const std::map<std::string, Painter>& Painters() {
         {"chitin",
          [](double u, double v, int) {
              const double plates = Wave(v * 4.0);
-             return 0.70 + 0.20 * plates * plates + 0.10 * Fractal(u, v, 8, 2, 20);
+             return 0.80 + 0.12 * plates * plates + 0.08 * Fractal(u, v, 8, 2, 20);
          }},
         {"grid",
          [](double u, double v, int size) {
