@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "AnimationBuilder.h"
-#include "BmpWriter.h"
+#include "graphics/BmpWriter.h"
 #include "MeshBuilder.h"
 #include "Skeleton.h"
 #include "graphics/TgaImage.h"

@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BmpWriter.h"
+#include "graphics/BmpWriter.h"
 #include "Canvas.h"
 #include "Recipes.h"
 #include "graphics/TextureManager.h"

@@ -1,4 +1,4 @@
-#include "BmpWriter.h"
+#include "graphics/BmpWriter.h"
 
 #include <fstream>
 #include <map>
