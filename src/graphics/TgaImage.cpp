@@ -12,7 +12,7 @@ namespace pelra {
 namespace {
 
 // No image ID, no colour map, type 2 (uncompressed true colour), colour-map
-// specification and origin all zero.
+// fields and origin all zero.
 constexpr std::array<std::uint8_t, 12> trueColourHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr std::uint8_t alphaBits = 8;
 

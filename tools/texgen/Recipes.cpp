@@ -28,33 +28,33 @@ struct Place {
 };
 
 struct Step {
-    const json& spec;
+    const json& source;
     Canvas& canvas;
     Place place;
     BlendKind blend = BlendKind::Over;
     float opacity = 1.0f;
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw std::runtime_error("step '" + spec.value("kind", std::string("?")) + "': " + what);
+        throw std::runtime_error("step '" + source.value("kind", std::string("?")) + "': " + what);
     }
-    bool Has(const char* field) const { return spec.contains(field); }
+    bool Has(const char* field) const { return source.contains(field); }
     float Number(const char* field, float fallback) const {
-        return spec.contains(field) ? spec.at(field).get<float>() : fallback;
+        return source.contains(field) ? source.at(field).get<float>() : fallback;
     }
     float Number(const char* field) const {
-        if (!spec.contains(field)) Fail(std::string("needs \"") + field + "\"");
-        return spec.at(field).get<float>();
+        if (!source.contains(field)) Fail(std::string("needs \"") + field + "\"");
+        return source.at(field).get<float>();
     }
     // A pair [x, y], or one number used for both.
     Point Pair(const char* field, Point fallback) const {
-        if (!spec.contains(field)) return fallback;
-        const json& v = spec.at(field);
+        if (!source.contains(field)) return fallback;
+        const json& v = source.at(field);
         if (v.is_number()) return {v.get<float>(), v.get<float>()};
         if (!v.is_array() || v.size() != 2) Fail(std::string("\"") + field + "\" must be [x, y]");
         return {v[0].get<float>(), v[1].get<float>()};
     }
     Point Pair(const char* field) const {
-        if (!spec.contains(field)) Fail(std::string("needs \"") + field + "\"");
+        if (!source.contains(field)) Fail(std::string("needs \"") + field + "\"");
         return Pair(field, {});
     }
     Rgba ColourOf(const json& v) const {
@@ -65,14 +65,14 @@ struct Step {
         return c;
     }
     Rgba Colour(const char* field) const {
-        if (!spec.contains(field)) Fail(std::string("needs \"") + field + "\"");
-        return ColourOf(spec.at(field));
+        if (!source.contains(field)) Fail(std::string("needs \"") + field + "\"");
+        return ColourOf(source.at(field));
     }
     std::array<Rgba, 2> TwoColours() const {
-        if (!spec.contains("colors") || !spec.at("colors").is_array() || spec.at("colors").size() != 2) {
+        if (!source.contains("colors") || !source.at("colors").is_array() || source.at("colors").size() != 2) {
             Fail("needs \"colors\": [first, second]");
         }
-        return {ColourOf(spec.at("colors")[0]), ColourOf(spec.at("colors")[1])};
+        return {ColourOf(source.at("colors")[0]), ColourOf(source.at("colors")[1])};
     }
     // Local position of a pixel's centre.
     Point Local(int x, int y) const {
@@ -114,9 +114,9 @@ void Fill(const Step& s) {
 }
 
 void Gradient(const Step& s) {
-    const Rgba from = s.ColourOf(s.spec.at("from"));
-    const Rgba to = s.ColourOf(s.spec.at("to"));
-    const std::string direction = s.spec.value("direction", std::string("vertical"));
+    const Rgba from = s.ColourOf(s.source.at("from"));
+    const Rgba to = s.ColourOf(s.source.at("to"));
+    const std::string direction = s.source.value("direction", std::string("vertical"));
     if (direction != "vertical" && direction != "horizontal") s.Fail("direction is vertical or horizontal");
     const bool vertical = direction == "vertical";
     s.ForEach(s.place.clip, [&](int x, int y, Point) {
@@ -251,10 +251,10 @@ void Line(const Step& s) {
 
 // A filled box (pixel centres inside, so edges stay hard) or its outline.
 void Rect(const Step& s) {
-    if (!s.Has("rect") || !s.spec.at("rect").is_array() || s.spec.at("rect").size() != 4) {
+    if (!s.Has("rect") || !s.source.at("rect").is_array() || s.source.at("rect").size() != 4) {
         s.Fail("needs \"rect\": [x0, y0, x1, y1]");
     }
-    const json& r = s.spec.at("rect");
+    const json& r = s.source.at("rect");
     const float x0 = r[0].get<float>(), y0 = r[1].get<float>(), x1 = r[2].get<float>(), y1 = r[3].get<float>();
     const float outline = s.Number("outline", 0.0f);
     const Rgba colour = s.Colour("color");
@@ -268,11 +268,11 @@ void Rect(const Step& s) {
 }
 
 void Triangle(const Step& s) {
-    if (!s.Has("points") || !s.spec.at("points").is_array() || s.spec.at("points").size() != 3) {
+    if (!s.Has("points") || !s.source.at("points").is_array() || s.source.at("points").size() != 3) {
         s.Fail("needs \"points\": three [x, y]");
     }
     std::array<Point, 3> v;
-    for (std::size_t i = 0; i < 3; ++i) v[i] = {s.spec.at("points")[i].at(0).get<float>(), s.spec.at("points")[i].at(1).get<float>()};
+    for (std::size_t i = 0; i < 3; ++i) v[i] = {s.source.at("points")[i].at(0).get<float>(), s.source.at("points")[i].at(1).get<float>()};
     const Rgba colour = s.Colour("color");
     const float area2 = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
     if (area2 == 0.0f) s.Fail("the points lie on one line");
@@ -396,7 +396,7 @@ void Frames(const Step& s) {
         place.clip.x1 = std::min(s.place.clip.x1, static_cast<int>(place.originX + cell.x));
         place.clip.y1 = std::min(s.place.clip.y1, static_cast<int>(place.originY + cell.y));
         if (place.clip.x0 >= place.clip.x1 || place.clip.y0 >= place.clip.y1) continue;
-        PaintSteps(s.canvas, s.spec.at("steps"), place, count > 1 ? static_cast<float>(k) / static_cast<float>(count - 1) : 0.0f);
+        PaintSteps(s.canvas, s.source.at("steps"), place, count > 1 ? static_cast<float>(k) / static_cast<float>(count - 1) : 0.0f);
     }
 }
 
@@ -409,8 +409,8 @@ const std::map<std::string, std::function<void(const Step&)>>& Painters() {
     return painters;
 }
 
-BlendKind BlendOf(const json& spec) {
-    const std::string blend = spec.value("blend", std::string("over"));
+BlendKind BlendOf(const json& source) {
+    const std::string blend = source.value("blend", std::string("over"));
     if (blend == "over") return BlendKind::Over;
     if (blend == "add") return BlendKind::Add;
     if (blend == "replace") return BlendKind::Replace;
@@ -420,15 +420,15 @@ BlendKind BlendOf(const json& spec) {
 void PaintSteps(Canvas& canvas, const json& steps, const Place& place, float t) {
     if (!steps.is_array()) throw std::runtime_error("\"paint\" must be a list of steps");
     for (const json& raw : steps) {
-        const json spec = Resolve(raw, t);
-        const std::string kind = spec.value("kind", std::string());
+        const json source = Resolve(raw, t);
+        const std::string kind = source.value("kind", std::string());
         const auto painter = Painters().find(kind);
         if (painter == Painters().end()) throw std::runtime_error("unknown step kind '" + kind + "'");
-        Step step{spec, canvas, place};
-        step.blend = BlendOf(spec);
-        step.opacity = spec.value("opacity", 1.0f);
-        if (spec.contains("clip")) {
-            const json& c = spec.at("clip");
+        Step step{source, canvas, place};
+        step.blend = BlendOf(source);
+        step.opacity = source.value("opacity", 1.0f);
+        if (source.contains("clip")) {
+            const json& c = source.at("clip");
             if (!c.is_array() || c.size() != 4) step.Fail("\"clip\" must be [x0, y0, x1, y1]");
             step.place.clip.x0 = std::max(place.clip.x0, static_cast<int>(place.originX) + c[0].get<int>());
             step.place.clip.y0 = std::max(place.clip.y0, static_cast<int>(place.originY) + c[1].get<int>());
