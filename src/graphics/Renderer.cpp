@@ -149,14 +149,14 @@ void Renderer::DrawForGameState(std::int16_t gameState) {
             DrawWorldWithHud();
             layer2D->DrawSavingNotice();
             break;
-        case STATE_LOGO: ResetMenuFog(); menus->DrawLogo(); break;
-        case STATE_MAIN_MENU: ResetMenuFog(); menus->DrawMainMenu(); break;
-        case STATE_LOAD_MENU: ResetMenuFog(); menus->DrawLoadMenu(); break;
-        case STATE_NEW_GAME: ResetMenuFog(); menus->DrawNewGameMenu(); break;
+        case STATE_LOGO: ResetMenuFog(); menus->Logo(); break;
+        case STATE_MAIN_MENU: ResetMenuFog(); menus->MainMenu(); break;
+        case STATE_LOAD_MENU: ResetMenuFog(); menus->LoadMenu(); break;
+        case STATE_NEW_GAME: ResetMenuFog(); menus->SlotMenu(); break;
         case STATE_INVENTORY: ResetMenuFog(); layer2D->DrawInventory(); break;
         case STATE_QUIT_QUESTION:
             scene->DrawScene();
-            menus->DrawQuitQuestion();
+            menus->QuitQuestion();
             break;
         default: break;
     }

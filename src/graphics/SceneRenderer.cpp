@@ -7,6 +7,7 @@
 
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
+#include "graphics/LensFlares.h"
 #include "graphics/ModelRenderer.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
@@ -56,6 +57,7 @@ void SceneRenderer::DrawScene() {
     DrawWorldQuads();
     DrawEntities();
     WaterStep();
+    renderer->flares->DrawRoomFlares();
     FadeStep();
 }
 

@@ -20,6 +20,8 @@ struct ConsoleLine {
 class Console {
 public:
     static constexpr int lineCount = 15;
+    // One empty line scrolls in after this much game time without a new one.
+    static constexpr float scrollInterval = 10.0f;
 
     Engine* engine = nullptr;
     Renderer* renderer = nullptr;
@@ -29,6 +31,12 @@ public:
     void Create();
     void AddLine(Colour colour, const std::string& text);
     std::string LogPath() const;
+    // Scrolls, toggles on the console key and draws; inside Begin2D/End2D.
+    void Frame();
+    // The scroll and the console key, without drawing.
+    void Update();
+    // How many lines hold text.
+    int ShownLineCount() const;
 
     std::array<ConsoleLine, lineCount> lines;
     float scrollTimer = 0.0f;

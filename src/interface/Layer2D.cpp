@@ -2,15 +2,84 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+#include <iterator>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "engine/FileIO.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureManager.h"
 #include "interface/Console.h"
+#include "world/Room.h"
 
 namespace pelra {
+
+namespace {
+
+constexpr std::int16_t fontStyleNormal = 0;
+constexpr std::int16_t fontStyleDigital = 1;
+constexpr std::int16_t fontStyleGlow = 2;
+constexpr std::int16_t alignCentre = 1;
+constexpr std::int16_t alignRight = 2;
+constexpr float glowAlphaFactor = 1.5f;
+
+// Characters of a width-file field: two digits and a separator.
+constexpr std::size_t widthFieldChars = 3;
+constexpr std::size_t widthDigits = 2;
+
+constexpr float panelBodyOpacity = 0.7f;
+constexpr float panelBevelOpacity = 0.4f;
+// Pattern scroll speed in screen units per time unit.
+constexpr float patternSpeedX = -5.0f;
+constexpr float patternSpeedY = 2.0f;
+
+constexpr Colour frameColours[] = {{1.0f, 1.0f, 1.0f}, {0.1f, 0.3f, 1.5f}};
+
+// A frame piece in frame coordinates; each measure is a constant plus a
+// multiple of the frame's width W or height H.
+struct FramePiece {
+    WellKnownTexture texture;
+    float x, xOfW;
+    float y, yOfH;
+    float width, widthOfW;
+    float height, heightOfH;
+};
+
+constexpr FramePiece framePieces[] = {
+    {TEXTURE_FRAME_HORIZONTAL, 64, 0, 0, 0, -96, 1, 32, 0},
+    {TEXTURE_FRAME_HORIZONTAL, 32, 0, -32, 1, -64, 1, 32, 0},
+    {TEXTURE_FRAME_VERTICAL, 0, 0, 32, 0, 32, 0, -64, 1},
+    {TEXTURE_FRAME_VERTICAL, -32, 1, 32, 0, 32, 0, -64, 1},
+    {TEXTURE_FRAME_TOP_LEFT, 0, 0, 0, 0, 64, 0, 32, 0},
+    {TEXTURE_FRAME_TOP_RIGHT, -32, 1, 0, 0, 32, 0, 32, 0},
+    {TEXTURE_FRAME_BOTTOM_LEFT, 0, 0, -32, 1, 32, 0, 32, 0},
+    {TEXTURE_FRAME_BOTTOM_RIGHT, -32, 1, -32, 1, 32, 0, 32, 0},
+};
+
+// The panel pattern's coordinates at a screen point. The scroll is taken
+// modulo one repeat so the coordinates stay small however long a room runs.
+void PatternCoord(float x, float y, float time, float& s, float& t) {
+    const float scrollX = std::fmod(patternSpeedX * time, Layer2D::patternRepeat);
+    const float scrollY = std::fmod(patternSpeedY * time, Layer2D::patternRepeat);
+    s = (x + scrollX) / Layer2D::patternRepeat;
+    // Upright: screen y grows downwards, texture t upwards.
+    t = -(y + scrollY) / Layer2D::patternRepeat;
+}
+
+void SetWrap(GLint mode) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+}
+
+}  // namespace
 
 Layer2D::Layer2D() : console(std::make_unique<Console>()) {}
 
 Layer2D::~Layer2D() = default;
 
 void Layer2D::Init() {
+    LoadGlyphWidths();
     console->engine = engine;
     console->renderer = renderer;
     console->layer2D = this;
@@ -18,6 +87,24 @@ void Layer2D::Init() {
 }
 
 void Layer2D::Shutdown() {}
+
+void Layer2D::LoadGlyphWidths() {
+    const std::string path = engine->folders.art + "font/font." + "ini";
+    if (!engine->FileExists(path, true)) return;
+    FileHandle file(path, "r");
+    for (int row = 0; row < glyphRows; ++row) ParseGlyphWidthLine(row, engine->fileIO->ReadLine(file.get()));
+}
+
+void Layer2D::ParseGlyphWidthLine(int row, const std::string& line) {
+    if (row < 0 || row >= glyphRows) return;
+    for (int column = 0; column < glyphColumns; ++column) {
+        const std::size_t at = static_cast<std::size_t>(column) * widthFieldChars;
+        // A field cut off by a short line reads as 0.
+        const std::string_view digits =
+            at < line.size() ? std::string_view(line).substr(at, widthDigits) : std::string_view();
+        glyphWidths[static_cast<std::size_t>(row * glyphColumns + column)] = keyword::ParseInt(digits) + 1;
+    }
+}
 
 void Layer2D::Begin2D() {
     glMatrixMode(GL_PROJECTION);
@@ -37,9 +124,285 @@ void Layer2D::End2D() {
     glLoadIdentity();
 }
 
-void Layer2D::DrawText(const TextStyle& /*style*/) {}
+float Layer2D::TextWidth(float scale, const std::string& text) const {
+    float width = 0.0f;
+    for (const char c : text) width += static_cast<float>(glyphWidths[static_cast<unsigned char>(c)]) * scale;
+    return width;
+}
 
-void Layer2D::DrawHudLayer() {}
+std::vector<GlyphQuad> Layer2D::LayoutText(const TextStyle& style, std::int32_t textureWidth,
+                                           std::int32_t textureHeight) const {
+    // A font entry without an image still gets finite coordinates.
+    const float width = static_cast<float>(textureWidth > 0 ? textureWidth : glyphCell * glyphColumns);
+    const float height = static_cast<float>(textureHeight > 0 ? textureHeight : glyphCell * glyphRows);
+    const float cell = static_cast<float>(glyphCell);
+    float x = style.x;
+    if (style.alignment == alignCentre) {
+        x -= TextWidth(style.scale, style.text) / 2.0f;
+    } else if (style.alignment == alignRight) {
+        x -= TextWidth(style.scale, style.text);
+    }
+    const float half = cell * style.scale / 2.0f;
+    std::vector<GlyphQuad> quads;
+    quads.reserve(style.text.size());
+    for (const char c : style.text) {
+        const unsigned code = static_cast<unsigned char>(c);
+        const float advance = static_cast<float>(glyphWidths[code]) * style.scale;
+        x += advance / 2.0f;
+        const auto row = static_cast<float>(code / glyphColumns);
+        const auto column = static_cast<float>(code % glyphColumns);
+        GlyphQuad quad;
+        quad.left = x - half;
+        quad.right = x + half;
+        quad.top = style.y - half;
+        quad.bottom = style.y + half;
+        quad.sLeft = cell * column / width;
+        quad.sRight = cell * (column + 1.0f) / width;
+        quad.tBottom = 1.0f - cell * (row + 1.0f) / height;
+        quad.tTop = 1.0f - cell * row / height;
+        quads.push_back(quad);
+        x += advance / 2.0f;
+    }
+    return quads;
+}
+
+void Layer2D::DrawText(const TextStyle& style) {
+    if (style.style < fontStyleNormal || style.style > fontStyleGlow) {
+        engine->ReportError(module, "Undefined font style!");
+        return;
+    }
+    TextureManager& textures = *renderer->textures;
+    renderer->SetStates(false, true, false, true, false, false, false);
+    renderer->SetBlend(BLEND_ADD, style.red, style.green, style.blue, style.alpha);
+    const std::int16_t font = textures.WellKnown(style.style == fontStyleDigital ? TEXTURE_DIGITAL_FONT : TEXTURE_FONT);
+    // A missing font was reported when the texture list was read.
+    if (font < 0) return;
+    const TextureEntry& entry = textures.entries[static_cast<std::size_t>(font)];
+    const std::vector<GlyphQuad> quads = LayoutText(style, entry.width, entry.height);
+
+    // The shadow darkens the scene in the glyph shapes, so the colour pass
+    // reads on bright backgrounds too.
+    renderer->BindTexture(font);
+    renderer->SetBlend(BLEND_DARKEN, 1.0f, 1.0f, 1.0f, style.alpha);
+    glBegin(GL_QUADS);
+    for (const GlyphQuad& q : quads) {
+        glTexCoord2f(q.sLeft, q.tTop);
+        glVertex2f(q.left, q.top);
+        glTexCoord2f(q.sRight, q.tTop);
+        glVertex2f(q.right, q.top);
+        glTexCoord2f(q.sRight, q.tBottom);
+        glVertex2f(q.right, q.bottom);
+        glTexCoord2f(q.sLeft, q.tBottom);
+        glVertex2f(q.left, q.bottom);
+    }
+    glEnd();
+
+    if (style.style == fontStyleGlow) {
+        renderer->SetBlend(BLEND_ADD, style.red, style.green, style.blue, style.alpha * glowAlphaFactor);
+        textures.SetTwoTextures(textures.GlName(textures.WellKnown(TEXTURE_FRAME_PATTERN)), textures.GlName(font));
+        const float time = engine->room->roomTime;
+        auto corner = [&](float x, float y, float s, float t) {
+            float patternS = 0.0f, patternT = 0.0f;
+            PatternCoord(x, y, time, patternS, patternT);
+            textures.MultiTexCoord(patternS, patternT, s, t);
+            glVertex2f(x, y);
+        };
+        glBegin(GL_QUADS);
+        for (const GlyphQuad& q : quads) {
+            corner(q.left, q.top, q.sLeft, q.tTop);
+            corner(q.right, q.top, q.sRight, q.tTop);
+            corner(q.right, q.bottom, q.sRight, q.tBottom);
+            corner(q.left, q.bottom, q.sLeft, q.tBottom);
+        }
+        glEnd();
+    } else {
+        renderer->SetBlend(BLEND_ADD, style.red, style.green, style.blue, style.alpha);
+        glBegin(GL_QUADS);
+        for (const GlyphQuad& q : quads) {
+            glTexCoord2f(q.sLeft, q.tTop);
+            glVertex2f(q.left, q.top);
+            glTexCoord2f(q.sRight, q.tTop);
+            glVertex2f(q.right, q.top);
+            glTexCoord2f(q.sRight, q.tBottom);
+            glVertex2f(q.right, q.bottom);
+            glTexCoord2f(q.sLeft, q.tBottom);
+            glVertex2f(q.left, q.bottom);
+        }
+        glEnd();
+    }
+    textures.DisableSecondLayer();
+}
+
+void Layer2D::DrawRect(float x1, float y1, float x2, float y2, std::int16_t blendMode, float red, float green,
+                       float blue) {
+    renderer->SetStates(false, true, false, false, false, false, false);
+    renderer->SetBlend(blendMode, red, green, blue, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y1);
+    glVertex2f(x2, y2);
+    glVertex2f(x1, y2);
+    glEnd();
+}
+
+void Layer2D::DrawPicture(std::int16_t texture, float x1, float y1, float x2, float y2) {
+    // A missing texture was reported when it was looked up.
+    if (renderer->textures->GlName(texture) == noGlName) return;
+    renderer->BindTexture(texture);
+    // Clamped, so the edges do not pick up the opposite side when filtered.
+    SetWrap(GL_CLAMP_TO_EDGE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(x1, y1);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(x2, y1);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(x2, y2);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(x1, y2);
+    glEnd();
+    SetWrap(GL_REPEAT);
+}
+
+void Layer2D::DrawPanel(float x1, float y1, float x2, float y2, float alpha, std::int16_t frameStyle) {
+    if (frameStyle < 0 || frameStyle >= static_cast<std::int16_t>(std::size(frameColours))) {
+        engine->ReportError(module, "Undefined frame style!");
+        return;
+    }
+    renderer->SetStates(false, true, false, false, false, false, false);
+
+    // Body. A fan from its first corner covers the outline exactly: every
+    // other corner is in sight of it, though the outline is not convex.
+    renderer->SetBlend(BLEND_DARKEN, 1.0f, 1.0f, 1.0f, panelBodyOpacity * alpha);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex2f(x1 + 7.0f, y1 + 37.0f);
+    glVertex2f(x1, y1 + 30.0f);
+    glVertex2f(x1, y1 - 7.0f);
+    glVertex2f(x1 + 37.0f, y1 - 7.0f);
+    glVertex2f(x1 + 44.0f, y1);
+    glVertex2f(x2, y1);
+    glVertex2f(x2, y2 - 13.0f);
+    glVertex2f(x2 - 13.0f, y2);
+    glVertex2f(x1 + 7.0f, y2);
+    glEnd();
+
+    // Bevels: shaded at the tab, fading out along the edge. In the darkening
+    // blend a colour of 0 leaves the scene as it is.
+    const float bevel = panelBevelOpacity * alpha;
+    glBegin(GL_QUADS);
+    glColor4f(bevel, bevel, bevel, bevel);
+    glVertex2f(x1, y1 + 30.0f);
+    glVertex2f(x1 + 7.0f, y1 + 37.0f);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
+    glVertex2f(x1 + 7.0f, y2);
+    glVertex2f(x1, y2);
+    glColor4f(bevel, bevel, bevel, bevel);
+    glVertex2f(x1 + 37.0f, y1 - 7.0f);
+    glVertex2f(x1 + 44.0f, y1);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
+    glVertex2f(x2, y1);
+    glVertex2f(x2, y1 - 7.0f);
+    glEnd();
+
+    // Frame pieces: the scrolling pattern on unit 0, the piece on unit 1.
+    const Colour& colour = frameColours[frameStyle];
+    renderer->SetBlend(BLEND_ADD, colour.red, colour.green, colour.blue, alpha);
+    TextureManager& textures = *renderer->textures;
+    const std::uint32_t pattern = textures.GlName(textures.WellKnown(TEXTURE_FRAME_PATTERN));
+    const float originX = x1 - 1.0f;
+    const float originY = y1 - 4.0f;
+    const float frameWidth = x2 - x1 + 12.0f;
+    const float frameHeight = y2 - y1 + 19.0f;
+    const float time = engine->room->roomTime;
+    for (const FramePiece& piece : framePieces) {
+        const float left = originX + piece.x + piece.xOfW * frameWidth;
+        const float top = originY + piece.y + piece.yOfH * frameHeight;
+        const float right = left + piece.width + piece.widthOfW * frameWidth;
+        const float bottom = top + piece.height + piece.heightOfH * frameHeight;
+        textures.SetTwoTextures(pattern, textures.GlName(textures.WellKnown(piece.texture)));
+        // Unit 1 is selected: the piece is stretched once, not repeated.
+        SetWrap(GL_CLAMP_TO_EDGE);
+        auto corner = [&](float x, float y, float s, float t) {
+            float patternS = 0.0f, patternT = 0.0f;
+            PatternCoord(x, y, time, patternS, patternT);
+            textures.MultiTexCoord(patternS, patternT, s, t);
+            glVertex2f(x, y);
+        };
+        glBegin(GL_QUADS);
+        corner(left, top, 0.0f, 1.0f);
+        corner(right, top, 1.0f, 1.0f);
+        corner(right, bottom, 1.0f, 0.0f);
+        corner(left, bottom, 0.0f, 0.0f);
+        glEnd();
+        SetWrap(GL_REPEAT);
+    }
+    textures.DisableSecondLayer();
+}
+
+void Layer2D::DrawScreenTint() {
+    const Vec3 tint = engine->room->camera.tint;
+    if (tint.x == 1.0f && tint.y == 1.0f && tint.z == 1.0f) return;
+    renderer->SetStates(false, true, false, false, false, false, false);
+    // Darkening by (1 - tint) multiplies the scene by the tint.
+    renderer->SetBlend(BLEND_DARKEN, 1.0f - tint.x, 1.0f - tint.y, 1.0f - tint.z, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(screenWidth, 0.0f);
+    glVertex2f(screenWidth, screenHeight);
+    glVertex2f(0.0f, screenHeight);
+    glEnd();
+}
+
+bool Layer2D::ProjectToScreen(Vec3 worldPoint, float& x, float& y) {
+    x = screenWidth / 2.0f;
+    y = screenHeight / 2.0f;
+    if (engine->displayWidth <= 0 || engine->displayHeight <= 0) return false;
+    renderer->ApplyCamera();
+    // OpenGL clips the point for us: outside the view it leaves no feedback.
+    GLfloat feedback[4] = {};
+    glFeedbackBuffer(static_cast<GLsizei>(std::size(feedback)), GL_2D, feedback);
+    glRenderMode(GL_FEEDBACK);
+    glBegin(GL_POINTS);
+    glVertex3f(worldPoint.x, worldPoint.y, worldPoint.z);
+    glEnd();
+    const GLint values = glRenderMode(GL_RENDER);
+    if (values != 3 || feedback[0] != static_cast<GLfloat>(GL_POINT_TOKEN)) return false;
+    x = feedback[1] * screenWidth / static_cast<float>(engine->displayWidth);
+    y = screenHeight - feedback[2] * screenHeight / static_cast<float>(engine->displayHeight);
+    return true;
+}
+
+bool Layer2D::PointUnoccluded(Vec3 worldPoint) {
+    renderer->ApplyCamera();
+    GLfloat feedback[5] = {};
+    glFeedbackBuffer(static_cast<GLsizei>(std::size(feedback)), GL_3D, feedback);
+    glRenderMode(GL_FEEDBACK);
+    glBegin(GL_POINTS);
+    glVertex3f(worldPoint.x, worldPoint.y, worldPoint.z);
+    glEnd();
+    const GLint values = glRenderMode(GL_RENDER);
+    // Outside the view there is no depth to compare with.
+    if (values != 4 || feedback[0] != static_cast<GLfloat>(GL_POINT_TOKEN)) return false;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const auto pixelX = static_cast<GLint>(std::floor(feedback[1]));
+    const auto pixelY = static_cast<GLint>(std::floor(feedback[2]));
+    if (pixelX < viewport[0] || pixelY < viewport[1] || pixelX >= viewport[0] + viewport[2] ||
+        pixelY >= viewport[1] + viewport[3]) {
+        return false;
+    }
+    GLfloat stored = 0.0f;
+    glReadPixels(pixelX, pixelY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &stored);
+    return feedback[3] < stored;
+}
+
+void Layer2D::DrawHudLayer() {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    Begin2D();
+    DrawScreenTint();
+    console->Frame();
+    End2D();
+}
 
 void Layer2D::DrawSavingNotice() {}
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/Vec3.h"
 
 namespace pelra {
 
@@ -24,12 +28,33 @@ struct TextStyle {
     std::string text;
 };
 
+// One character of a laid-out line: its quad on the virtual screen and its
+// cell in the font texture (tTop belongs to the quad's upper edge).
+struct GlyphQuad {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float sLeft = 0.0f;
+    float sRight = 0.0f;
+    float tBottom = 0.0f;
+    float tTop = 0.0f;
+};
+
 // All screen-space drawing on a virtual screen of 640 x 480 units, origin at
 // the top left.
 class Layer2D {
 public:
     static constexpr float screenWidth = 640.0f;
     static constexpr float screenHeight = 480.0f;
+    static constexpr const char* module = "QB_2D";
+    // Font textures are 16 x 16 cells of this many pixels; a cell is this
+    // many units high at scale 1.
+    static constexpr int glyphCell = 32;
+    static constexpr int glyphRows = 16;
+    static constexpr int glyphColumns = 16;
+    // Panel frame patterns repeat every this many screen units.
+    static constexpr float patternRepeat = 128.0f;
 
     Layer2D();
     ~Layer2D();
@@ -41,13 +66,32 @@ public:
     void Init();
     void Shutdown();
 
+    // Reads the font width file of the art folder into glyphWidths.
+    void LoadGlyphWidths();
+    // Fills the widths of glyph row row (0 to 15) from one line of the file.
+    void ParseGlyphWidthLine(int row, const std::string& line);
+    // Where the glyphs of a line go, for a font texture of the given size.
+    std::vector<GlyphQuad> LayoutText(const TextStyle& style, std::int32_t textureWidth,
+                                      std::int32_t textureHeight) const;
+
     void Begin2D();
     void End2D();
+    float TextWidth(float scale, const std::string& text) const;
     void DrawText(const TextStyle& style);
+    void DrawRect(float x1, float y1, float x2, float y2, std::int16_t blendMode, float red, float green, float blue);
+    void DrawPicture(std::int16_t texture, float x1, float y1, float x2, float y2);
+    void DrawPanel(float x1, float y1, float x2, float y2, float alpha, std::int16_t frameStyle);
+    void DrawScreenTint();
+    // A world point on the virtual screen; visible false (and the centre)
+    // when it does not project.
+    bool ProjectToScreen(Vec3 worldPoint, float& x, float& y);
+    bool PointUnoccluded(Vec3 worldPoint);
     // The HUD, console and message box over the 3D scene.
     void DrawHudLayer();
     void DrawSavingNotice();
     void DrawInventory();
+
+    std::array<std::int32_t, 256> glyphWidths{};
 };
 
 }  // namespace pelra

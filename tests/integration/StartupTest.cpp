@@ -36,7 +36,7 @@ TEST(StartupTest, RunsFramesAndEndsNormally) {
     EXPECT_EQ(run.console.find("ERROR"), std::string::npos);
 }
 
-TEST(StartupTest, ScreenshotHasTheWindowSizeAndTheClearedFrame) {
+TEST(StartupTest, ScreenshotHasTheWindowSizeAndTheLogoOnBlack) {
     GameFolder game;
     const RunResult run = game.Run({"--frames", "3", "--screenshot", "2:" + (game.path / "shot.png").string()});
     ASSERT_EQ(run.exitCode, 1) << run.errors;
@@ -44,7 +44,11 @@ TEST(StartupTest, ScreenshotHasTheWindowSizeAndTheClearedFrame) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, 800);
     EXPECT_EQ(shot->height, 600);
-    EXPECT_TRUE(std::all_of(shot->pixels.begin(), shot->pixels.end(), [](std::uint8_t v) { return v == 0; }));
+    // The logo screen is cleared to black around the logo.
+    for (const auto& [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}}) {
+        const std::uint8_t* corner = shot->Pixel(x, y);
+        EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << x << "," << y;
+    }
 }
 
 TEST(StartupTest, MissingConfigurationIsReportedAndTheGameEndsAfterOneFrame) {
