@@ -17,6 +17,22 @@ namespace pelra {
 
 namespace {
 
+// One textured quad per glyph, on the single bound texture.
+void DrawGlyphQuads(const std::vector<GlyphQuad>& quads) {
+    glBegin(GL_QUADS);
+    for (const GlyphQuad& q : quads) {
+        glTexCoord2f(q.sLeft, q.tTop);
+        glVertex2f(q.left, q.top);
+        glTexCoord2f(q.sRight, q.tTop);
+        glVertex2f(q.right, q.top);
+        glTexCoord2f(q.sRight, q.tBottom);
+        glVertex2f(q.right, q.bottom);
+        glTexCoord2f(q.sLeft, q.tBottom);
+        glVertex2f(q.left, q.bottom);
+    }
+    glEnd();
+}
+
 constexpr std::int16_t fontStyleNormal = 0;
 constexpr std::int16_t fontStyleDigital = 1;
 constexpr std::int16_t fontStyleGlow = 2;
@@ -184,18 +200,7 @@ void Layer2D::DrawText(const TextStyle& style) {
     // reads on bright backgrounds too.
     renderer->BindTexture(font);
     renderer->SetBlend(BLEND_DARKEN, 1.0f, 1.0f, 1.0f, style.alpha);
-    glBegin(GL_QUADS);
-    for (const GlyphQuad& q : quads) {
-        glTexCoord2f(q.sLeft, q.tTop);
-        glVertex2f(q.left, q.top);
-        glTexCoord2f(q.sRight, q.tTop);
-        glVertex2f(q.right, q.top);
-        glTexCoord2f(q.sRight, q.tBottom);
-        glVertex2f(q.right, q.bottom);
-        glTexCoord2f(q.sLeft, q.tBottom);
-        glVertex2f(q.left, q.bottom);
-    }
-    glEnd();
+    DrawGlyphQuads(quads);
 
     if (style.style == fontStyleGlow) {
         renderer->SetBlend(BLEND_ADD, style.red, style.green, style.blue, style.alpha * glowAlphaFactor);
@@ -217,18 +222,7 @@ void Layer2D::DrawText(const TextStyle& style) {
         glEnd();
     } else {
         renderer->SetBlend(BLEND_ADD, style.red, style.green, style.blue, style.alpha);
-        glBegin(GL_QUADS);
-        for (const GlyphQuad& q : quads) {
-            glTexCoord2f(q.sLeft, q.tTop);
-            glVertex2f(q.left, q.top);
-            glTexCoord2f(q.sRight, q.tTop);
-            glVertex2f(q.right, q.top);
-            glTexCoord2f(q.sRight, q.tBottom);
-            glVertex2f(q.right, q.bottom);
-            glTexCoord2f(q.sLeft, q.tBottom);
-            glVertex2f(q.left, q.bottom);
-        }
-        glEnd();
+        DrawGlyphQuads(quads);
     }
     textures.DisableSecondLayer();
 }
