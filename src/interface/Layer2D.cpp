@@ -17,6 +17,20 @@ namespace pelra {
 
 namespace {
 
+// Draws one point in feedback mode: the token and the point's window x, y
+// (and depth) land in feedback, with room for four (five with depth). OpenGL
+// clips the point for us: outside the view it leaves no feedback.
+bool FeedbackPoint(Vec3 point, bool withDepth, GLfloat* feedback) {
+    const GLsizei size = withDepth ? 5 : 4;
+    glFeedbackBuffer(size, withDepth ? GL_3D : GL_2D, feedback);
+    glRenderMode(GL_FEEDBACK);
+    glBegin(GL_POINTS);
+    glVertex3f(point.x, point.y, point.z);
+    glEnd();
+    const GLint values = glRenderMode(GL_RENDER);
+    return values == (withDepth ? 4 : 3) && feedback[0] == static_cast<GLfloat>(GL_POINT_TOKEN);
+}
+
 // One textured quad per glyph, on the single bound texture.
 void DrawGlyphQuads(const std::vector<GlyphQuad>& quads) {
     glBegin(GL_QUADS);
@@ -352,15 +366,8 @@ bool Layer2D::ProjectToScreen(Vec3 worldPoint, float& x, float& y) {
     y = screenHeight / 2.0f;
     if (engine->displayWidth <= 0 || engine->displayHeight <= 0) return false;
     renderer->ApplyCamera();
-    // OpenGL clips the point for us: outside the view it leaves no feedback.
     GLfloat feedback[4] = {};
-    glFeedbackBuffer(static_cast<GLsizei>(std::size(feedback)), GL_2D, feedback);
-    glRenderMode(GL_FEEDBACK);
-    glBegin(GL_POINTS);
-    glVertex3f(worldPoint.x, worldPoint.y, worldPoint.z);
-    glEnd();
-    const GLint values = glRenderMode(GL_RENDER);
-    if (values != 3 || feedback[0] != static_cast<GLfloat>(GL_POINT_TOKEN)) return false;
+    if (!FeedbackPoint(worldPoint, false, feedback)) return false;
     x = feedback[1] * screenWidth / static_cast<float>(engine->displayWidth);
     y = screenHeight - feedback[2] * screenHeight / static_cast<float>(engine->displayHeight);
     return true;
@@ -369,14 +376,8 @@ bool Layer2D::ProjectToScreen(Vec3 worldPoint, float& x, float& y) {
 bool Layer2D::PointUnoccluded(Vec3 worldPoint) {
     renderer->ApplyCamera();
     GLfloat feedback[5] = {};
-    glFeedbackBuffer(static_cast<GLsizei>(std::size(feedback)), GL_3D, feedback);
-    glRenderMode(GL_FEEDBACK);
-    glBegin(GL_POINTS);
-    glVertex3f(worldPoint.x, worldPoint.y, worldPoint.z);
-    glEnd();
-    const GLint values = glRenderMode(GL_RENDER);
     // Outside the view there is no depth to compare with.
-    if (values != 4 || feedback[0] != static_cast<GLfloat>(GL_POINT_TOKEN)) return false;
+    if (!FeedbackPoint(worldPoint, true, feedback)) return false;
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const auto pixelX = static_cast<GLint>(std::floor(feedback[1]));
