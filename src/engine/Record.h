@@ -30,6 +30,15 @@ public:
     virtual void Bytes(const char* name, std::vector<std::uint8_t>& value, std::size_t count) = 0;
 };
 
+// A change of a game variable as records store it: variable number, operation
+// (0 set, 1 add, 2 subtract) and value.
+inline void DescribeVariableChange(RecordVisitor& record, std::int16_t& variable, std::int16_t& op,
+                                   std::int16_t& value) {
+    record.Int16("variable", variable);
+    record.Int16("op", op);
+    record.Int16("value", value);
+}
+
 // Reads a record from a binary stream.
 class RecordReader : public RecordVisitor {
 public:

@@ -19,9 +19,7 @@ void ItemEntity::DescribeRecord(RecordVisitor& record) {
     record.ShortText("doneTarget", doneTarget);
     record.ShortText("startTarget", startTarget);
     record.Float("delay", delay);
-    record.Int16("variable", variable);
-    record.Int16("op", op);
-    record.Int16("value", value);
+    DescribeVariableChange(record, variable, op, value);
     record.ShortText("inventoryModel", inventoryModel);
 }
 

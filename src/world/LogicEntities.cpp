@@ -46,9 +46,7 @@ VariableEntity::VariableEntity() {
 }
 
 void VariableEntity::DescribeRecord(RecordVisitor& record) {
-    record.Int16("variable", variable);
-    record.Int16("op", op);
-    record.Int16("value", value);
+    DescribeVariableChange(record, variable, op, value);
 }
 
 ControlEntity::ControlEntity() {

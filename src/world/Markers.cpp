@@ -37,9 +37,7 @@ SavePoint::SavePoint() {
 }
 
 void SavePoint::DescribeRecord(RecordVisitor& record) {
-    record.Int16("variable", variable);
-    record.Int16("op", op);
-    record.Int16("value", value);
+    DescribeVariableChange(record, variable, op, value);
 }
 
 MessageEntity::MessageEntity() {
