@@ -17,6 +17,13 @@ namespace {
 // The value the unwrapping of rotation keys compares against.
 constexpr float pi = 3.14159265358f;
 
+// angle moved by whole turns to within half a turn of previous.
+float NearestTurn(float previous, float angle) {
+    if (!(std::fabs(previous - angle) > pi)) return angle;
+    const float turns = std::round((previous - angle) / (2.0f * pi));
+    return std::isfinite(turns) ? angle + turns * 2.0f * pi : angle;
+}
+
 template <typename T>
 void Free(std::vector<T>& array) {
     std::vector<T>().swap(array);
@@ -302,9 +309,8 @@ void Model::SetUpJoints(Animation& animation, const std::string& animationPath) 
         const Joint& joint = animation.joints[i];
         JointMatrices& m = animation.matrices[i];
         m.relative = Placed(joint.rotation, joint.position);
-        std::size_t parent = 0;
-        while (parent < animation.joints.size() && animation.joints[parent].name != joint.parent) ++parent;
         m.parentIndex = -1;
+        const std::size_t parent = FindParent(animation, i);
         if (parent < i) {
             m.parentIndex = static_cast<std::int16_t>(parent);
         } else if (parent < animation.joints.size() && !orderReported) {
@@ -327,17 +333,31 @@ void Model::SetUpJoints(Animation& animation, const std::string& animationPath) 
         const Vec3 t = absolute.Translation();
         vertex.position = RotateTransposed(absolute, {vertex.position.x - t.x, vertex.position.y - t.y, vertex.position.z - t.z});
     }
-    // Angles that jump by more than half a turn between keys are taken the
-    // other way round, so interpolation does not spin the long way.
-    for (Joint& joint : animation.joints) {
-        for (std::size_t k = 1; k < joint.rotationKeys.size(); ++k) {
-            const Vec3& previous = joint.rotationKeys[k - 1].value;
-            Vec3& value = joint.rotationKeys[k].value;
-            if (std::fabs(previous.x - value.x) > pi) value.x += 2.0f * pi;
-            if (std::fabs(previous.y - value.y) > pi) value.y += 2.0f * pi;
-            if (std::fabs(previous.z - value.z) > pi) value.z += 2.0f * pi;
-        }
+    for (Joint& joint : animation.joints) UnwrapRotationKeys(joint);
+}
+
+void Model::UnwrapRotationKeys(Joint& joint) {
+    // Files keep angles within one turn, so a joint swinging across it jumps
+    // by nearly a whole turn between keys; each key is moved by whole turns
+    // to within half a turn of the key before, so interpolation takes the
+    // short way.
+    for (std::size_t k = 1; k < joint.rotationKeys.size(); ++k) {
+        const Vec3& previous = joint.rotationKeys[k - 1].value;
+        Vec3& value = joint.rotationKeys[k].value;
+        value.x = NearestTurn(previous.x, value.x);
+        value.y = NearestTurn(previous.y, value.y);
+        value.z = NearestTurn(previous.z, value.z);
     }
+}
+
+std::size_t Model::FindParent(const Animation& animation, std::size_t child) {
+    const std::string& parentName = animation.joints[child].parent;
+    // A name of fewer than 2 characters is not set: the joint is a root.
+    if (parentName.size() < 2) return animation.joints.size();
+    for (std::size_t j = 0; j < animation.joints.size(); ++j) {
+        if (j != child && animation.joints[j].name == parentName) return j;
+    }
+    return animation.joints.size();
 }
 
 void Model::ApplyScale() {
@@ -397,12 +417,11 @@ void Model::EvaluateAnimation(std::int16_t animationIndex, float time) {
     for (std::size_t i = 0; i < animation.joints.size(); ++i) {
         const Joint& joint = animation.joints[i];
         JointMatrices& m = animation.matrices[i];
-        if (joint.rotationKeys.empty() && joint.positionKeys.empty()) {
-            m.final = m.absolute;
-            continue;
-        }
-        const Matrix34 key = Placed(KeyValue(joint.rotationKeys, time), KeyValue(joint.positionKeys, time));
-        m.relativeFinal = Multiply(m.relative, key);
+        // A joint without keys keeps its bind pose relative to its parent,
+        // so it still follows a parent that moves.
+        m.relativeFinal = joint.rotationKeys.empty() && joint.positionKeys.empty()
+                              ? m.relative
+                              : Multiply(m.relative, Placed(KeyValue(joint.rotationKeys, time), KeyValue(joint.positionKeys, time)));
         // Set-up only keeps parents that come before the joint.
         m.final = m.parentIndex >= 0 ? Multiply(animation.matrices[static_cast<std::size_t>(m.parentIndex)].final, m.relativeFinal)
                                      : m.relativeFinal;
@@ -419,8 +438,10 @@ void Model::SkinVertices(std::int16_t animationIndex) {
     for (std::size_t k = 0; k < count; ++k) {
         const Vertex& boneSpace = animation.vertices[k];
         const auto bone = static_cast<std::size_t>(boneSpace.bone);
+        // The animation's copy is unscaled like the joints: an animated draw
+        // applies the model's scale to every vertex at once.
         skinnedVertices[k] = boneSpace.bone < 0 || bone >= animation.matrices.size()
-                                 ? vertices[k].position
+                                 ? boneSpace.position
                                  : Transform(animation.matrices[bone].final, boneSpace.position);
     }
 }

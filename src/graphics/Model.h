@@ -172,6 +172,9 @@ private:
     void ReadDescription(std::array<std::string, animationLimit>& animationNames);
     void LoadAnimation(Animation& animation);
     void SetUpJoints(Animation& animation, const std::string& animationPath);
+    // The index of the child's parent joint; the joint count for a root.
+    static std::size_t FindParent(const Animation& animation, std::size_t child);
+    static void UnwrapRotationKeys(Joint& joint);
     void ApplyScale();
     void FindBounds();
     void LoadSkins();

@@ -1,5 +1,7 @@
 #include "graphics/ModelEngine.h"
 
+#include <cmath>
+
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "world/Entity.h"
@@ -138,20 +140,22 @@ void ModelEngine::AdvanceAnimation(AnimState& state) {
     if (state.mode == 1) {
         state.time += step;
         if (state.time < length) return;
-        if (state.loop) {
-            state.time -= length - 1.0f;
+        if (state.loop && length > 1.0f) {
+            // Frames run from 1 to length, so a lap is length - 1 frames long.
+            state.time = 1.0f + std::fmod(state.time - 1.0f, length - 1.0f);
         } else {
+            // A loop of one frame or less has nowhere to go: it holds its frame.
             state.time = length;
-            state.mode = 0;
+            if (!state.loop) state.mode = 0;
         }
     } else if (state.mode == 2) {
         state.time -= step;
         if (state.time > 1.0f) return;
-        if (state.loop) {
-            state.time = (length - 1.0f) + state.time;
+        if (state.loop && length > 1.0f) {
+            state.time = length - std::fmod(1.0f - state.time, length - 1.0f);
         } else {
-            state.time = 1.0f;
-            state.mode = 0;
+            state.time = state.loop ? length : 1.0f;
+            if (!state.loop) state.mode = 0;
         }
     }
 }

@@ -252,15 +252,36 @@ INSTANTIATE_TEST_SUITE_P(
         PlayCase{"ForwardOvershootStopsAtTheLastFrame", 1, 19.5f, false, 1.0f, 100, 1, 20.0f, 0, false},
         PlayCase{"ForwardStoppedStaysStopped", 1, -1.0f, false, 1.0f, 100, 25, 20.0f, 0, false},
         PlayCase{"ForwardLoopWrapsByLengthLessOne", 1, 19.5f, true, 1.0f, 100, 1, 1.5f, 1, true},
+        PlayCase{"ForwardLoopStepOfMoreThanALapStaysWithin", 1, -1.0f, true, 1.0f, 5000, 1, 13.0f, 1, true},
         PlayCase{"ForwardLoopAtDoubleSpeed", 1, -1.0f, true, 2.0f, 100, 10, 2.0f, 1, true},
         PlayCase{"ForwardHalfSpeedHalfSteps", 1, -1.0f, false, 0.5f, 50, 4, 2.0f, 1, true},
         PlayCase{"BackwardFromTheLastFrame", 2, -2.0f, false, 1.0f, 100, 5, 15.0f, 2, true},
         PlayCase{"BackwardStopsAtFrameOne", 2, -2.0f, false, 1.0f, 100, 19, 1.0f, 0, false},
         PlayCase{"BackwardOvershootStopsAtFrameOne", 2, 1.5f, false, 1.0f, 100, 1, 1.0f, 0, false},
         PlayCase{"BackwardLoopWraps", 2, 1.5f, true, 1.0f, 100, 1, 19.5f, 2, true},
+        PlayCase{"BackwardLoopStepOfMoreThanALapStaysWithin", 2, 1.5f, true, 1.0f, 5000, 1, 8.5f, 2, true},
         PlayCase{"StoppedDoesNotMove", 0, 5.0f, true, 1.0f, 100, 10, 5.0f, 0, false},
         PlayCase{"UnknownModeDoesNotMove", 3, 5.0f, true, 1.0f, 100, 10, 5.0f, 3, false}),
     [](const testing::TestParamInfo<PlayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ModelEngineTest, LoopOfOneFrameOrLessHoldsItsFrame) {
+    ms3d::File still = ArmFile();
+    still.joints[0].rotationKeys = {{0.0f, {0, 0, 1}}};
+    WriteModel("pose", ArmFile(), "[MODEL_BASEDATA]\nPOSE\n1.0\n[MODEL_ANIMATION]\nhold\n");
+    WriteMs3d("pose_hold", still);
+    Models().LoadSlot(0, "pose");
+    ASSERT_FLOAT_EQ(Models().slots[0]->animations[0].length, 0.0f);
+    for (const std::int16_t mode : {1, 2}) {
+        AnimState state;
+        Models().PlayAnimation(state, 0, "hold", mode, mode == 1 ? -1.0f : -2.0f, true, 1.0f);
+        for (int step = 0; step < 50; ++step) {
+            Step(100);
+            Models().AdvanceAnimation(state);
+        }
+        EXPECT_FLOAT_EQ(state.time, 0.0f) << mode;
+        EXPECT_EQ(state.mode, mode);
+    }
+}
 
 TEST_F(PlaybackTest, GameSpeedScalesTheStep) {
     AnimState state;

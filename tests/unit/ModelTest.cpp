@@ -204,8 +204,9 @@ TEST_F(ModelTest, ScaleIsAppliedAfterTheAnimationsTookTheirCopies) {
     ExpectNear(model->joints[1].position, {2, 0, 0});
     const std::vector<Vec3> pose = Pose(*model, 0.0f);
     ExpectNear(pose[1], {3, 0, 0});
-    // A vertex without a bone comes from the model's own, scaled vertices.
-    ExpectNear(pose[2], {0, 0, 14});
+    // A vertex without a bone stays unscaled too: the draw scales every
+    // vertex of an animated model once, as it does for the static one.
+    ExpectNear(pose[2], {0, 0, 7});
 }
 
 TEST_F(ModelTest, BoundsAreTheLargestCoordinatesAfterScaling) {
@@ -412,7 +413,7 @@ struct UnwrapCase {
 
 class ModelUnwrapTest : public ModelTest, public testing::WithParamInterface<UnwrapCase> {};
 
-TEST_P(ModelUnwrapTest, RotationKeysJumpingMoreThanHalfATurnAreRaisedByAWholeTurn) {
+TEST_P(ModelUnwrapTest, RotationKeysMoveByWholeTurnsToWithinHalfATurnOfTheKeyBefore) {
     ms3d::File animation = ArmFile();
     const std::vector<float>& angles = GetParam().angles;
     for (std::size_t k = 0; k < angles.size(); ++k) {
@@ -438,10 +439,51 @@ INSTANTIATE_TEST_SUITE_P(
                     UnwrapCase{"AcrossHalfTurn", {3.0f, -3.0f}, {3.0f, -3.0f + turn}},
                     // Each key is compared with the one before as already raised.
                     UnwrapCase{"ComparedWithTheRaisedKey", {3.0f, -3.0f, -2.9f, 3.1f}, {3.0f, -3.0f + turn, -2.9f + turn, 3.1f}},
-                    // Raised, never lowered, as the rule reads.
-                    UnwrapCase{"UpwardJumpIsRaisedToo", {0.0f, 4.0f}, {0.0f, 4.0f + turn}},
+                    UnwrapCase{"UpwardJumpIsLowered", {0.0f, 4.0f}, {0.0f, 4.0f - turn}},
+                    UnwrapCase{"SwingBackAndForthAcrossHalfTurn", {3.0f, -3.0f, 3.0f, -3.0f}, {3.0f, -3.0f + turn, 3.0f, -3.0f + turn}},
+                    UnwrapCase{"SeveralTurnsAway", {0.5f, 0.25f + 3 * turn, -0.25f - 2 * turn}, {0.5f, 0.25f, -0.25f}},
                     UnwrapCase{"JustUnderHalfTurnStays", {0.0f, 3.14f}, {0.0f, 3.14f}}),
     [](const testing::TestParamInfo<UnwrapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ModelTest, SwingAcrossHalfATurnTakesTheShortWay) {
+    // Keys at 3.0 and -3.0 about z lie 0.28 apart the short way round.
+    ms3d::File animation = SwingFile({1, 0, 0}, {0, 0, -3.0f});
+    animation.joints[0].rotationKeys[0].value = {0, 0, 3.0f};
+    WriteModel("arm", ArmFile(), armDescription);
+    WriteMs3d("arm_swing", animation);
+    const auto model = Load("arm");
+    const std::vector<Vec3> pose = Pose(*model, 5.0f);
+    ExpectNear(pose[0], {-1, 0, 0});
+}
+
+TEST_F(ModelTest, JointWithoutKeysFollowsItsParent) {
+    ms3d::File animation = SwingFile({1, 0, 0}, {0, 0, halfTurn / 2});
+    animation.joints[1].rotationKeys.clear();
+    WriteModel("arm", ArmFile(), armDescription);
+    WriteMs3d("arm_swing", animation);
+    const auto model = Load("arm");
+    const std::vector<Vec3> pose = Pose(*model, 10.0f);
+    ExpectNear(pose[1], {0, 3, 0});
+    ExpectNear(model->animations[0].matrices[1].final.Translation(), {0, 2, 0});
+    // A root without keys stays where it is.
+    ExpectNear(pose[3], {5, 1, 0});
+}
+
+TEST_F(ModelTest, ParentNamesShorterThanTwoCharactersAreNotSet) {
+    ms3d::File file = ArmFile();
+    file.joints[2].name = "";  // an unnamed joint after the root, whose parent is ""
+    ms3d::File animation = SwingFile({1, 0, 0}, {0, 0, halfTurn / 2});
+    animation.joints[2].name = "";
+    animation.joints[1].parent = "r";
+    animation.joints[2].parent = "r";
+    animation.joints.push_back(MakeJoint("r", "", {0, 0, 0}));
+    file.joints.push_back(MakeJoint("r", "", {0, 0, 0}));
+    WriteModel("arm", file, armDescription);
+    WriteMs3d("arm_swing", animation);
+    const auto model = Load("arm");
+    EXPECT_TRUE(Errors().empty());
+    for (const Model::JointMatrices& m : model->animations[0].matrices) EXPECT_EQ(m.parentIndex, -1);
+}
 
 TEST_F(ModelTest, ShowAllGroupsShowsHiddenGroups) {
     ms3d::File file = ArmFile();
@@ -656,17 +698,17 @@ TEST_F(DamagedModelTest, AnimationWithFewerJointsThanItsModelIsReported) {
 }
 
 TEST_F(DamagedModelTest, JointBeforeItsParentOrItsOwnParentIsTakenAsARoot) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"after", "QB_MODEL: Animation file './data/model/arm_swing.ms3d': joint 'root' does not come after its parent 'arm' !"},
-        {"self", "QB_MODEL: Animation file './data/model/arm_swing.ms3d': joint 'root' does not come after its parent 'root' !"}};
-    for (const auto& [kind, error] : cases) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"arm", {"QB_MODEL: Animation file './data/model/arm_swing.ms3d': joint 'root' does not come after its parent 'arm' !"}},
+        {"root", {}}};
+    for (const auto& [parent, errors] : cases) {
         dialogs.shown.clear();
         ms3d::File animation = SwingFile({1, 0, 0}, {0, 0, halfTurn / 2});
-        animation.joints[0].parent = std::string(kind) == "after" ? "arm" : "root";
+        animation.joints[0].parent = parent;
         WriteModel("arm", ArmFile(), armDescription);
         WriteMs3d("arm_swing", animation);
         const auto model = Load("arm");
-        EXPECT_EQ(Errors(), (std::vector<std::string>{error})) << kind;
+        EXPECT_EQ(Errors(), errors) << parent;
         EXPECT_EQ(model->animations[0].matrices[0].parentIndex, -1);
         EXPECT_EQ(model->animations[0].matrices[1].parentIndex, 0);
         const std::vector<Vec3> pose = Pose(*model, 10.0f);
