@@ -16,8 +16,6 @@ Clawshrimp::Clawshrimp() {
     SetCollisionShape(1, {0.7f, 1.2f, 0.7f});
 }
 
-void Clawshrimp::DescribeRecord(RecordVisitor& record) { DescribeUnitRecord(record); }
-
 Mutant::Mutant() {
     name = "MUTANT";
     typus = 3101;
@@ -25,7 +23,5 @@ Mutant::Mutant() {
     modelName = "UNIT_ENEMY_MUTANT";
     SetCollisionShape(1, {0.4f, 2.0f, 0.4f});
 }
-
-void Mutant::DescribeRecord(RecordVisitor& record) { DescribeUnitRecord(record); }
 
 }  // namespace pelra

@@ -16,14 +16,12 @@ public:
 class Clawshrimp : public Enemy {
 public:
     Clawshrimp();
-    void DescribeRecord(RecordVisitor& record) override;
 };
 
 // The slow, tall enemy kind.
 class Mutant : public Enemy {
 public:
     Mutant();
-    void DescribeRecord(RecordVisitor& record) override;
 };
 
 }  // namespace pelra

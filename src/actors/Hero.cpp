@@ -13,4 +13,6 @@ Hero::Hero() {
     SetPerception(99.0f, 180.0f, 2.0f);
 }
 
+void Hero::DescribeRecord(RecordVisitor& /*record*/) {}
+
 }  // namespace pelra

@@ -10,6 +10,8 @@ namespace pelra {
 class Hero : public Unit {
 public:
     Hero();
+    // Spawned, not placed: a hero record holds only the common header.
+    void DescribeRecord(RecordVisitor& record) override;
 
     std::int16_t moveSide = 0;  // 1 forward, 2 backward; in combat 3 and 4 sideways
     std::int16_t stepCounter = 0;  // foot the walk cycle ended on: 0, 1, 0, ...

@@ -32,7 +32,7 @@ void Unit::SetShadow(float size) {
 
 void Unit::ClearShadow() { shadowType = 0; }
 
-void Unit::DescribeUnitRecord(RecordVisitor& record) {
+void Unit::DescribeRecord(RecordVisitor& record) {
     record.Int16("memorySlot", memorySlot);
     record.Int16("conditionVariable", conditionVariable);
     record.Int16("conditionType", conditionType);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "world/Entity.h"
+#include "world/EntityRef.h"
 
 namespace pelra {
 
@@ -12,6 +13,8 @@ namespace pelra {
 class Unit : public Entity {
 public:
     Unit();
+    // The unit record of a room file, read by every placed unit class.
+    void DescribeRecord(RecordVisitor& record) override;
 
     void SetCollisionShape(std::int16_t shape, Vec3 sizes);
     void SetPerception(float range, float halfAngle, float nearSenseRange);
@@ -43,12 +46,7 @@ public:
     float nearRange = 2.0f;
     std::int16_t unitState = 0;
     float stateTime = 0.0f;
-    Entity* target = nullptr;
-
-protected:
-    // The unit record of a room file. Only the placed kinds read it; the
-    // hero is spawned, not loaded, and has none.
-    void DescribeUnitRecord(RecordVisitor& record);
+    EntityRef target;
 };
 
 }  // namespace pelra

@@ -1,5 +1,7 @@
 #include "world/AttackProbes.h"
 
+#include "world/Room.h"
+
 namespace pelra {
 
 void AttackProbe::SetUp(std::int16_t kind, std::int16_t damage, float reach, std::int16_t team, Entity* attacker,
@@ -8,7 +10,7 @@ void AttackProbe::SetUp(std::int16_t kind, std::int16_t damage, float reach, std
     this->damage = damage;
     this->reach = reach;
     this->team = team;
-    this->attacker = attacker;
+    this->attacker = room->RefTo(attacker);
     position.y += heightOffset;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "world/Entity.h"
+#include "world/EntityRef.h"
 
 namespace pelra {
 
@@ -19,7 +20,7 @@ public:
     std::int16_t damage = 0;
     float reach = 0.0f;
     std::int16_t team = -1;  // only units of this team are hit; -1 any
-    Entity* attacker = nullptr;  // never hit by its own probe
+    EntityRef attacker;  // never hit by its own probe
 };
 
 // Probes its reach in five equal steps.

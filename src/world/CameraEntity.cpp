@@ -40,8 +40,9 @@ void CameraEntity::Init() {
 
 void CameraEntity::Update() {
     constexpr float zoneHeight = 100.0f;
-    if (!active || cameraMode == 2 || !engine->game->GameStateIs(STATE_PLAY) || room->hero == nullptr) return;
-    if (MathService::InBox(room->hero->position, 0.0f, zoneCentre, zoneHalfX, zoneHalfZ, zoneHeight, zoneHeight)) {
+    const Entity* hero = room->HeroEntity();
+    if (!active || cameraMode == 2 || !engine->game->GameStateIs(STATE_PLAY) || hero == nullptr) return;
+    if (MathService::InBox(hero->position, 0.0f, zoneCentre, zoneHalfX, zoneHalfZ, zoneHeight, zoneHeight)) {
         room->camera.SetActive(this);
     }
 }

@@ -75,7 +75,7 @@ void Entity::AdvanceAnimation() { engine->modelEngine->AdvanceAnimation(animStat
 
 void Entity::Remove() {
     typus = 0;
-    if (room != nullptr) room->DropFreeTail();
+    if (room != nullptr) room->EntityRemoved(*this);
 }
 
 void Entity::CompileModel() {

@@ -88,6 +88,7 @@ public:
 
     Engine* engine = nullptr;
     Room* room = nullptr;
+    std::int16_t slot = -1;  // index in the room's table; set with the back pointers
     std::string name = "ENTITY";
     std::int16_t typus = 0;
     std::int16_t category = CATEGORY_ORDINARY;

@@ -27,8 +27,9 @@ std::unique_ptr<Entity> Make() {
     return std::make_unique<T>();
 }
 
-// 0 (a free slot) and the unassigned 2008, 2010 and 2011 are deliberately
-// absent, so spawning them fails like any unknown code.
+// 0 (a free slot's plain entity) has no keyword and is made apart; the
+// unassigned 2008, 2010 and 2011 are deliberately absent, so spawning them
+// fails like any unknown code.
 constexpr std::array classes{
     EntityClass{1000, "TILE", &Make<Tile>},
     EntityClass{1001, "DOOR", &Make<Door>},
@@ -84,6 +85,7 @@ const EntityClass* FindEntityClass(std::string_view keyword) {
 }
 
 std::unique_ptr<Entity> CreateEntity(std::int16_t typus) {
+    if (typus == freeTypus) return std::make_unique<Entity>();
     const EntityClass* entityClass = FindEntityClass(typus);
     return entityClass == nullptr ? nullptr : entityClass->create();
 }

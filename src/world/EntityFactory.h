@@ -20,7 +20,11 @@ struct EntityClass {
 std::span<const EntityClass> EntityClasses();
 const EntityClass* FindEntityClass(std::int16_t typus);
 const EntityClass* FindEntityClass(std::string_view keyword);
-// A new object of the class with that typus; null for an unknown typus.
+// The typus of a free slot: a plain entity that is not alive.
+inline constexpr std::int16_t freeTypus = 0;
+
+// A new object of the class with that typus (a plain entity for freeTypus);
+// null for an unknown typus.
 std::unique_ptr<Entity> CreateEntity(std::int16_t typus);
 
 }  // namespace pelra

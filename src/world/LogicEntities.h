@@ -5,6 +5,7 @@
 #include <string>
 
 #include "world/Entity.h"
+#include "world/EntityRef.h"
 
 namespace pelra {
 
@@ -47,7 +48,7 @@ public:
     std::string watchName;
 
     bool inside = false;
-    Entity* watched = nullptr;
+    EntityRef watched;
 };
 
 // Changes one game variable when activated.

@@ -17,12 +17,13 @@ namespace pelra {
 
 Room::Room() {
     for (auto& slot : entities) slot = std::make_unique<Entity>();
+    released.reserve(entityCount);
 }
 
 Room::~Room() = default;
 
 void Room::SetUp() {
-    hero = nullptr;
+    hero.Clear();
     roomTime = 0.0f;
     for (int x = 0; x < FieldCell::gridSize; ++x) {
         for (int z = 0; z < FieldCell::gridSize; ++z) {
@@ -35,9 +36,9 @@ void Room::SetUp() {
         light.Reset();
     }
     header.tileModels.fill("");
-    for (auto& slot : entities) {
-        SetUpSlot(*slot);
-        slot->Init();
+    for (int index = 0; index < entityCount; ++index) {
+        SetUpSlot(index);
+        entities[index]->Init();
     }
     for (WorldQuad& quad : quads) {
         quad.engine = engine;
@@ -52,16 +53,27 @@ void Room::SetUp() {
     header.fogMode = 0;
 }
 
-void Room::SetUpSlot(Entity& entity) {
+void Room::SetUpSlot(int index) {
+    Entity& entity = *entities[index];
     entity.engine = engine;
     entity.room = this;
+    entity.slot = static_cast<std::int16_t>(index);
 }
 
-void Room::ResetSlot(int index) {
+void Room::ReplaceSlot(int index, std::unique_ptr<Entity> entity) {
     entities[index]->Release();
-    entities[index] = std::make_unique<Entity>();
-    SetUpSlot(*entities[index]);
+    // The old object may be the one whose code is running now (an entity
+    // that removes itself and spawns into its own slot), so it is not freed
+    // until the next frame.
+    released.push_back(std::move(entities[index]));
+    entities[index] = std::move(entity);
+    ++generations[index];
+    SetUpSlot(index);
 }
+
+void Room::ResetSlot(int index) { ReplaceSlot(index, std::make_unique<Entity>()); }
+
+void Room::FreeReleased() { released.clear(); }
 
 void Room::Clear() {
     // Freed first: the entities that own lists are about to be replaced.
@@ -71,9 +83,10 @@ void Room::Clear() {
         entities[index]->Remove();
         ResetSlot(index);
     }
+    FreeReleased();
     for (WorldQuad& quad : quads) quad.MarkFree();
     camera.SetActive(nullptr);
-    hero = nullptr;
+    hero.Clear();
     engine->soundSystem->DeleteRoomSounds();
     RecountLights();
     RecountQuads();
@@ -107,15 +120,15 @@ bool Room::ReadFile(const std::string& path) {
             if (quad.IsUsed()) quad.BuildTextures();
         }
     }
-    // An unknown class was already reported by SpawnEntity.
-    if (!result.Ok() && result.problem != RoomFileProblem::UnknownTypus) {
-        engine->ReportError("QB_ROOM", result.Describe(path));
-    }
+    if (!result.Ok()) engine->ReportError("QB_ROOM", result.Describe(path));
     return result.Ok();
 }
 
 Entity* Room::NewEntity(int index, std::int16_t typus) {
     entities[index]->Remove();
+    // Records carry no length: a class the game does not know ends reading,
+    // and ReadFile reports it with the file's name.
+    if (typus != freeTypus && FindEntityClass(typus) == nullptr) return nullptr;
     return SpawnEntity(typus, {}, {}, 1.0f);
 }
 
@@ -126,6 +139,7 @@ void Room::ResolveSkyTexture() {
 }
 
 void Room::Frame() {
+    FreeReleased();
     engine->Advance(roomTime);
     UpdateEntities();
     camera.Frame();
@@ -137,19 +151,37 @@ Entity* Room::SpawnEntity(std::int16_t typus, Vec3 position, Vec3 rotation, floa
     int index = 0;
     while (index < entityCount && entities[index]->IsAlive()) ++index;
     if (index == entityCount) return nullptr;
-    entities[index]->Release();
-    entities[index] = CreateEntity(typus);
-    if (!entities[index]) {
-        entities[index] = std::make_unique<Entity>();
+    std::unique_ptr<Entity> made = CreateEntity(typus);
+    if (!made) {
         engine->ReportError("QB_ROOM", "Undefined entity typus (" + Engine::FormatInt(typus) + ") !");
+        made = std::make_unique<Entity>();
     }
+    ReplaceSlot(index, std::move(made));
     Entity& entity = *entities[index];
-    SetUpSlot(entity);
     entity.position = position;
     entity.rotation = rotation;
     entity.scale = scale;
     if (index > lastEntity) lastEntity = static_cast<std::int16_t>(index);
     return &entity;
+}
+
+EntityRef Room::RefTo(const Entity* entity) const {
+    if (entity == nullptr || entity->slot < 0 || entity->slot >= entityCount) return {};
+    if (entities[entity->slot].get() != entity || !entity->IsAlive()) return {};
+    return {entity->slot, generations[entity->slot]};
+}
+
+Entity* Room::Resolve(EntityRef ref) const {
+    if (ref.slot < 0 || ref.slot >= entityCount || generations[ref.slot] != ref.generation) return nullptr;
+    Entity* entity = entities[ref.slot].get();
+    return entity->IsAlive() ? entity : nullptr;
+}
+
+void Room::EntityRemoved(const Entity& entity) {
+    if (entity.slot >= 0 && entity.slot < entityCount && entities[entity.slot].get() == &entity) {
+        ++generations[entity.slot];
+    }
+    DropFreeTail();
 }
 
 Entity* Room::FindEntity(const std::string& name) const {
@@ -167,6 +199,8 @@ void Room::TriggerEntities(const std::string& name, std::int16_t action, Entity*
         Entity& entity = *entities[index];
         if (!entity.IsAlive() || entity.name != name) continue;
         entity.Trigger(action, sender);
+        // The trigger may have emptied the slot and filled it anew.
+        if (entities[index].get() != &entity) continue;
         switch (action) {
             case ACTION_REMOVE: entity.Remove(); break;
             case ACTION_SHOW: entity.visible = true; break;
@@ -216,15 +250,16 @@ Entity* Room::PlaceHero(Entity* marker) {
     }
     Entity* placed = SpawnEntity(heroTypus, marker->position, marker->rotation, 1.0f);
     if (placed != nullptr) placed->Init();
-    hero = placed;
+    hero = RefTo(placed);
     return placed;
 }
 
 const FieldCell* Room::CellAt(float x, float z) const {
     const float half = FieldCell::gridSize / 2.0f;
     if (!(x >= -half && x < half && z >= -half && z < half)) return nullptr;
-    const int i = static_cast<int>(x + half);
-    const int j = static_cast<int>(z + half);
+    // Just below the far edge, adding half rounds up to the grid size.
+    const int i = std::min(static_cast<int>(x + half), FieldCell::gridSize - 1);
+    const int j = std::min(static_cast<int>(z + half), FieldCell::gridSize - 1);
     return &fields[i * FieldCell::gridSize + j];
 }
 

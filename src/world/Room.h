@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "world/EntityRef.h"
 #include "world/FieldCell.h"
 #include "world/Light.h"
 #include "world/RoomFile.h"
@@ -38,7 +40,10 @@ public:
     void Shutdown();
 
     // Entity side.
-    void SetUpSlot(Entity& entity);
+    void SetUpSlot(int index);
+    // Puts a new object into a slot; the old one is released and kept until
+    // no entity code can still be running on it.
+    void ReplaceSlot(int index, std::unique_ptr<Entity> entity);
     Entity* SpawnEntity(std::int16_t typus, Vec3 position, Vec3 rotation, float scale);
     Entity* FindEntity(const std::string& name) const;
     void TriggerEntities(const std::string& name, std::int16_t action, Entity* sender);
@@ -47,6 +52,17 @@ public:
     // Lowers lastEntity past the free slots at the top of the table.
     void DropFreeTail();
     Entity* PlaceHero(Entity* marker);
+    Entity* HeroEntity() const { return Resolve(hero); }
+
+    // References that survive removal and slot reuse.
+    EntityRef RefTo(const Entity* entity) const;
+    Entity* Resolve(EntityRef ref) const;
+    template <class T>
+    T* ResolveAs(EntityRef ref) const {
+        return dynamic_cast<T*>(Resolve(ref));
+    }
+    // Called by an entity as it leaves its slot: references to it end here.
+    void EntityRemoved(const Entity& entity);
     Entity& Slot(int index) const { return *entities[index]; }
 
     void RecountLights();
@@ -63,11 +79,17 @@ public:
     std::array<WorldQuad, quadCount> quads;
     std::int16_t lastQuad = -1;
     ViewCamera camera;
-    Entity* hero = nullptr;
+    EntityRef hero;
     RoomHeader header;
     std::array<FieldCell, FieldCell::gridSize * FieldCell::gridSize> fields;
     float roomTime = 0.0f;
     std::int16_t skyTexture = -1;
+
+private:
+    // Bumped whenever a slot's entity leaves it.
+    std::array<std::uint32_t, entityCount> generations{};
+    // Replaced entities, freed at the start of the next room frame or clear.
+    std::vector<std::unique_ptr<Entity>> released;
 
 private:
     // Reading a room file into the tables.
@@ -81,6 +103,7 @@ private:
     int QuadCapacity() const override { return quadCount; }
 
     void ResetSlot(int index);
+    void FreeReleased();
     float Height(int i, int j) const { return fields[i * FieldCell::gridSize + j].height; }
     bool ReadFile(const std::string& path);
     void LoadTileModels();

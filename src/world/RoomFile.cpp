@@ -69,16 +69,23 @@ RoomFileResult ReadEntities(std::FILE* stream, RoomFileTarget& target) {
     return {};
 }
 
+RoomFileResult FreeQuad(WorldQuad& quad, RoomFileResult result) {
+    quad.MarkFree();
+    return result;
+}
+
 RoomFileResult ReadQuads(std::FILE* stream, RoomFileTarget& target, RecordReader& reader) {
     const int count = FileIO().ReadInt16(stream);
     if (CutOff(stream)) return Stop(RoomFileProblem::Truncated);
     if (count < 0 || count > target.QuadCapacity()) return Stop(RoomFileProblem::TooManyQuads, count, target.QuadCapacity());
     for (int k = 0; k < count; ++k) {
         WorldQuad& quad = *target.NewQuad(k);
+        // A quad counts as in use only once its whole record was read.
         quad.DescribeHead(reader);
-        if (!quad.LightmapSizeValid()) return Stop(RoomFileProblem::BadLightmap, k);
+        if (CutOff(stream)) return FreeQuad(quad, Stop(RoomFileProblem::Truncated));
+        if (!quad.LightmapSizeValid()) return FreeQuad(quad, Stop(RoomFileProblem::BadLightmap, k));
         quad.DescribeBody(reader);
-        if (CutOff(stream)) return Stop(RoomFileProblem::Truncated);
+        if (CutOff(stream)) return FreeQuad(quad, Stop(RoomFileProblem::Truncated));
     }
     return {};
 }

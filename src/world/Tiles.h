@@ -4,6 +4,7 @@
 #include <string>
 
 #include "world/Entity.h"
+#include "world/EntityRef.h"
 
 namespace pelra {
 
@@ -25,7 +26,7 @@ public:
     float moveSpeed = 0.0f;
     float turnSpeed = 0.0f;
     Vec3 moveTarget;
-    Entity* waypoint = nullptr;
+    EntityRef waypoint;
     bool spinning = false;
     bool moving = false;
 };

@@ -19,8 +19,12 @@ void ViewCamera::SetUp() {
     rotation = {};
     tint = {1.0f, 1.0f, 1.0f};
     zoom = 1.0f;
-    activeCamera = nullptr;
+    activeCamera.Clear();
 }
+
+void ViewCamera::SetActive(CameraEntity* camera) { activeCamera = room->RefTo(camera); }
+
+CameraEntity* ViewCamera::ActiveCamera() const { return room->ResolveAs<CameraEntity>(activeCamera); }
 
 void ViewCamera::Frame() {
     if (engine->game->gameState >= 1000) {
@@ -28,18 +32,20 @@ void ViewCamera::Frame() {
         rotation = {};
         zoom = 1.0f;
         tint = {1.0f, 1.0f, 1.0f};
-        activeCamera = nullptr;
+        activeCamera.Clear();
         return;
     }
-    if (activeCamera == nullptr) return;
-    const CameraEntity& camera = *activeCamera;
+    const CameraEntity* active = ActiveCamera();
+    if (active == nullptr) return;
+    const CameraEntity& camera = *active;
     eye = camera.position;
     rotation = camera.rotation;
     tint = camera.color;
     zoom = camera.zoom;
-    if (room->hero == nullptr) return;
-    Follow(camera, room->hero->position);
-    Turn(camera, room->hero->position);
+    const Entity* hero = room->HeroEntity();
+    if (hero == nullptr) return;
+    Follow(camera, hero->position);
+    Turn(camera, hero->position);
 }
 
 void ViewCamera::Follow(const CameraEntity& camera, Vec3 heroPosition) {

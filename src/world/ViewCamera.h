@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Vec3.h"
+#include "world/EntityRef.h"
 
 namespace pelra {
 
@@ -15,7 +16,9 @@ public:
     Room* room = nullptr;
 
     void SetUp();
-    void SetActive(CameraEntity* camera) { activeCamera = camera; }
+    void SetActive(CameraEntity* camera);
+    // The camera entity the view follows; null once it left the room.
+    CameraEntity* ActiveCamera() const;
     void SetEye(Vec3 position) { eye = position; }
     // Follows the active camera; menus reset the view.
     void Frame();
@@ -24,7 +27,7 @@ public:
     Vec3 rotation;
     Vec3 tint{1.0f, 1.0f, 1.0f};
     float zoom = 1.0f;
-    CameraEntity* activeCamera = nullptr;
+    EntityRef activeCamera;
 
 private:
     void Follow(const CameraEntity& camera, Vec3 heroPosition);

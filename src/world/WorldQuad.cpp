@@ -44,12 +44,17 @@ bool WorldQuad::LightmapSizeValid() const {
            lightmapHeight <= maxLightmapSide;
 }
 
+bool WorldQuad::HasLightmap() const {
+    return lightmapWidth > 0 && lightmapHeight > 0 && LightmapSizeValid() &&
+           lightmap.size() == static_cast<std::size_t>(lightmapWidth) * lightmapHeight * 3;
+}
+
 void WorldQuad::BuildTextures() {
     DeleteTextures();
     if (!platform::GlContextCurrent()) return;
     TextureManager& textures = *engine->renderer->textures;
     textures.LoadTexture(engine->folders.model + "world/", textureName, baseTexture);
-    if (lightmapWidth <= 0 || lightmapHeight <= 0) return;
+    if (!HasLightmap()) return;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

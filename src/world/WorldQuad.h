@@ -41,6 +41,8 @@ public:
     // The rest: normal, corners and the lightmap pixels.
     void DescribeBody(RecordVisitor& record);
     bool LightmapSizeValid() const;
+    // A lightmap of at least one pixel whose pixels were all read.
+    bool HasLightmap() const;
     // Makes the base texture and the lightmap texture (needs a GL context).
     void BuildTextures();
     void DeleteTextures();

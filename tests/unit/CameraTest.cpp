@@ -46,10 +46,27 @@ TEST_F(CameraTest, ReversedZoneNeverActivatesAndModeTwoOnlyByTrigger) {
     CameraEntity& triggered = AddCamera({2, 2, 2}, -5, -5, 5, 5);
     triggered.cameraMode = 2;
     TheRoom().Frame();
-    EXPECT_EQ(View().activeCamera, nullptr);
+    EXPECT_EQ(View().ActiveCamera(), nullptr);
     triggered.Trigger(ACTION_ACTIVATE, nullptr);
     TheRoom().Frame();
-    EXPECT_EQ(View().activeCamera, &triggered);
+    EXPECT_EQ(View().ActiveCamera(), &triggered);
+}
+
+TEST_F(CameraTest, RemovedCameraIsNoLongerFollowedEvenWhenItsSlotIsReused) {
+    CameraEntity& first = AddCamera({1, 5, 1}, -5, -5, 5, 5);
+    const std::int16_t slot = first.slot;
+    TheRoom().Frame();
+    ASSERT_EQ(View().ActiveCamera(), &first);
+    first.Remove();
+    TheRoom().Frame();
+    EXPECT_EQ(View().ActiveCamera(), nullptr);
+    // A new camera in the same slot, whose zone misses the hero, is not
+    // taken for the old one.
+    CameraEntity& second = AddCamera({7, 7, 7}, 10, 10, 20, 20);
+    ASSERT_EQ(second.slot, slot);
+    TheRoom().Frame();
+    EXPECT_EQ(View().ActiveCamera(), nullptr);
+    EXPECT_TRUE(Equal(View().eye, Vec3{1, 5, 1}));
 }
 
 TEST_F(CameraTest, FollowMovesTheEyePartWayToTheHero) {
@@ -88,7 +105,7 @@ TEST_F(CameraTest, MenusResetTheView) {
     TheRoom().Frame();
     TheGame().SetGameState(STATE_MAIN_MENU);
     TheRoom().camera.Frame();
-    EXPECT_EQ(View().activeCamera, nullptr);
+    EXPECT_EQ(View().ActiveCamera(), nullptr);
     EXPECT_TRUE(Equal(View().eye, Vec3{}));
     EXPECT_EQ(View().zoom, 1.0f);
 }

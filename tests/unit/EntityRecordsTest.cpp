@@ -229,9 +229,9 @@ const RecordCase recordCases[] = {
     {2101, "PORTAL", CATEGORY_ORDINARY, 408,
      "targetRoom:l targetMarker:s size:v portalValue1:F portalText1:s portalText2:s "
      "portalValue2:F portalText3:s"},
-    {3000, "UNIT", CATEGORY_UNIT, 0, ""},
+    {3000, "UNIT", CATEGORY_UNIT, 179, unitRecord},
     {3001, "HERO", CATEGORY_UNIT, 0, ""},
-    {3100, "ENEMY", CATEGORY_UNIT, 0, ""},
+    {3100, "ENEMY", CATEGORY_UNIT, 179, unitRecord},
     {3101, "MUTANT", CATEGORY_UNIT, 179, unitRecord},
     {3102, "CLAWSHRIMP", CATEGORY_UNIT, 179, unitRecord},
     {4000, "PARTICLE", CATEGORY_PARTICLES, 0, ""},
@@ -268,6 +268,8 @@ const RecordDefaults recordDefaults[] = {
     {2004, "volume=100 soundFactor=1 chance=100"},
     {2012, "playMode=1 playSpeed=1"},
     {2101, "portalValue1=1 portalValue2=1"},
+    {3000, unitDefaults},
+    {3100, unitDefaults},
     {3101, unitDefaults},
     {3102, unitDefaults},
     {4002, "sizeFactor=1"},
@@ -419,9 +421,16 @@ TEST_P(EntityUnknownTypusTest, CreatesNothing) {
     EXPECT_EQ(FindEntityClass(GetParam()), nullptr);
 }
 
-// The free-slot code, the unassigned gaps, the neighbours of every block and
-// the ends of the range.
-const std::int16_t unknownCodes[] = {0,    2008, 2010, 2011, -1,   1,    999,  1002,  2000,  2016,  2100,  2102,
+TEST(EntityFreeTypusTest, CreatesAPlainEntityThatIsNotAlive) {
+    const std::unique_ptr<Entity> entity = CreateEntity(freeTypus);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_FALSE(entity->IsAlive());
+    EXPECT_EQ(FindEntityClass(freeTypus), nullptr);
+}
+
+// The unassigned gaps, the neighbours of every block and the ends of the
+// range.
+const std::int16_t unknownCodes[] = {2008, 2010, 2011, -1,   1,    999,  1002,  2000,  2016,  2100,  2102,
                                      2999, 3002, 3099, 3103, 3999, 4006, 4100, 4103, 5000, 5003, 32767, -32768};
 
 INSTANTIATE_TEST_SUITE_P(EntityCodes, EntityUnknownTypusTest, testing::ValuesIn(unknownCodes));

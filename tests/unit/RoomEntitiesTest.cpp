@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RoomTestSupport.h"
 #include "world/Entity.h"
 #include "world/EntityFactory.h"
@@ -72,8 +74,7 @@ TEST_F(RoomEntitiesTest, UnknownTypusIsReportedAndLeavesTheSlotFree) {
 TEST_F(RoomEntitiesTest, TriggeringASharedNameReachesAllInSlotOrder) {
     std::vector<int> calls;
     for (int k = 0; k < 4; ++k) {
-        TheRoom().entities[k] = std::make_unique<CountingEntity>(calls, k);
-        TheRoom().SetUpSlot(TheRoom().Slot(k));
+        TheRoom().ReplaceSlot(k, std::make_unique<CountingEntity>(calls, k));
         TheRoom().Slot(k).name = k == 2 ? "other" : "lamp";
     }
     TheRoom().RecountEntities();
@@ -125,7 +126,78 @@ TEST_F(RoomEntitiesTest, HeroNeedsAMarker) {
     EXPECT_EQ(hero->typus, Room::heroTypus);
     EXPECT_TRUE(Equal(hero->position, marker->position));
     EXPECT_TRUE(Equal(hero->rotation, marker->rotation));
-    EXPECT_EQ(TheRoom().hero, hero);
+    EXPECT_EQ(TheRoom().HeroEntity(), hero);
+    hero->Remove();
+    EXPECT_EQ(TheRoom().HeroEntity(), nullptr);
+}
+
+TEST_F(RoomEntitiesTest, ReferenceResolvesOnlyWhileItsEntityLivesInTheSlot) {
+    Entity* first = Spawn(markerTypus, "first");
+    const EntityRef ref = TheRoom().RefTo(first);
+    EXPECT_EQ(TheRoom().Resolve(ref), first);
+    first->Remove();
+    EXPECT_EQ(TheRoom().Resolve(ref), nullptr);
+    Entity* reuse = Spawn(markerTypus, "reuse");
+    ASSERT_EQ(reuse->slot, ref.slot);
+    EXPECT_EQ(TheRoom().Resolve(ref), nullptr);
+    EXPECT_EQ(TheRoom().Resolve(TheRoom().RefTo(reuse)), reuse);
+    // Nothing, a removed entity and an entity of no room give no reference.
+    EXPECT_FALSE(TheRoom().RefTo(nullptr).IsSet());
+    EXPECT_FALSE(TheRoom().RefTo(first).IsSet());
+    Entity stranger;
+    EXPECT_FALSE(TheRoom().RefTo(&stranger).IsSet());
+    EXPECT_EQ(TheRoom().Resolve(EntityRef{Room::entityCount, 0}), nullptr);
+    EXPECT_EQ(TheRoom().Resolve(EntityRef{-3, 0}), nullptr);
+}
+
+TEST_F(RoomEntitiesTest, ClearingTheRoomEndsEveryReference) {
+    Entity* marker = Spawn(markerTypus, "MARKER START");
+    const EntityRef ref = TheRoom().RefTo(marker);
+    TheRoom().PlaceHero(marker);
+    TheRoom().Clear();
+    Spawn(markerTypus, "new room");
+    EXPECT_EQ(TheRoom().Resolve(ref), nullptr);
+    EXPECT_EQ(TheRoom().HeroEntity(), nullptr);
+}
+
+// Removes itself and spawns into the slot it leaves, then goes on using
+// itself, as a dying creature spawning its remains would.
+class SelfReplacingEntity : public Entity {
+public:
+    SelfReplacingEntity() { typus = 1; }
+    void Update() override {
+        Remove();
+        Entity* remains = room->SpawnEntity(markerTypus, position, rotation, 1.0f);
+        spawnedIntoOwnSlot = remains != nullptr && remains->slot == slot;
+        name = "gone";
+    }
+    bool spawnedIntoOwnSlot = false;
+};
+
+TEST_F(RoomEntitiesTest, EntityReplacingItselfDuringItsUpdateStaysValidUntilTheNextFrame) {
+    auto owned = std::make_unique<SelfReplacingEntity>();
+    SelfReplacingEntity* entity = owned.get();
+    TheRoom().ReplaceSlot(0, std::move(owned));
+    TheRoom().RecountEntities();
+    TheGame().SetGameState(STATE_PLAY);
+    TheRoom().Frame();
+    EXPECT_TRUE(entity->spawnedIntoOwnSlot);
+    EXPECT_EQ(entity->name, "gone");  // still readable within the frame
+    EXPECT_EQ(TheRoom().Slot(0).typus, markerTypus);
+    TheRoom().Frame();
+}
+
+TEST_F(RoomEntitiesTest, CellLookupNeverLeavesTheGrid) {
+    const float justBelowEdge = std::nextafter(30.0f, 0.0f);
+    const FieldCell* corner = TheRoom().CellAt(justBelowEdge, justBelowEdge);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->gridX, 59);
+    EXPECT_EQ(corner->gridZ, 59);
+    EXPECT_EQ(TheRoom().CellAt(30.0f, 0.0f), nullptr);
+    EXPECT_EQ(TheRoom().CellAt(-30.0f, -30.0f)->gridX, 0);
+    TheRoom().fields[59 * 60 + 59].fieldTypus = 1;
+    TheRoom().fields[59 * 60 + 59].height = 2.5f;
+    EXPECT_FLOAT_EQ(TheRoom().GroundHeight(justBelowEdge, justBelowEdge), 2.5f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "JsonRecord.h"
 #include "RoomTestSupport.h"
+#include "actors/Unit.h"
 #include "world/EntityFactory.h"
 
 namespace pelra {
@@ -161,15 +162,106 @@ TEST_F(DamagedRoomTest, TooManyEntitiesAndAnUnknownClassStopReading) {
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_NE(dialogs.shown.back().find("an entity count of (129), outside 0 to 128!"), std::string::npos) << dialogs.shown.back();
 
+}
+
+TEST_F(DamagedRoomTest, UnknownClassStopsReadingWithTheFileAndTheClass) {
     RoomData odd;
     odd.entities.push_back(CreateEntity(2007));
     odd.entities.push_back(CreateEntity(2007));
     odd.entities.back()->typus = 2010;
+    odd.entities.push_back(CreateEntity(2007));
+    odd.entities.back()->name = "AFTER";
     WriteRoom("odd", odd);
     engine.state = 0;
     TheRoom().LoadRoom("odd");
-    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: Undefined entity typus (2010) !");
+    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: Room file './data/world/room/odd.rer' holds an entity of "
+                                    "unknown typus (2010), reading stopped!");
     EXPECT_EQ(TheRoom().lastEntity, 0);
+    EXPECT_EQ(TheRoom().FindEntity("AFTER"), nullptr);
+}
+
+TEST_F(RoomLoadTest, ClassZeroIsAFreeSlotAndReadingGoesOn) {
+    RoomData data;
+    data.entities.push_back(CreateEntity(0));
+    data.entities.back()->name = "FREE";
+    data.entities.push_back(CreateEntity(2007));
+    data.entities.back()->name = "AFTER";
+    WriteRoom("free", data);
+    TheRoom().LoadRoom("free");
+    EXPECT_TRUE(dialogs.shown.empty());
+    // Its record is read and takes no slot: the next entity gets the first.
+    EXPECT_EQ(TheRoom().FindEntity("FREE"), nullptr);
+    EXPECT_EQ(TheRoom().FindEntity("AFTER"), &TheRoom().Slot(0));
+    EXPECT_EQ(TheRoom().lastEntity, 0);
+}
+
+// The base unit and enemy classes carry the unit record like the placed
+// kinds: a mutant's record read under their typus lands in the same fields.
+TEST_F(RoomLoadTest, BaseUnitClassesReadTheUnitRecord) {
+    for (const std::int16_t typus : {3000, 3100}) {
+        RoomData data;
+        auto mutant = CreateEntity(3101);
+        static_cast<Unit&>(*mutant).targetName = "HERO";
+        static_cast<Unit&>(*mutant).deathTrigger = "LAST";
+        mutant->typus = typus;
+        data.entities.push_back(std::move(mutant));
+        data.entities.push_back(CreateEntity(2007));
+        data.entities.back()->name = "AFTER";
+        WriteRoom("units", data);
+        TheRoom().LoadRoom("units");
+        ASSERT_EQ(engine.state, 0) << dialogs.shown.back();
+        const auto* unit = dynamic_cast<const Unit*>(&TheRoom().Slot(0));
+        ASSERT_NE(unit, nullptr) << typus;
+        EXPECT_EQ(unit->typus, typus);
+        EXPECT_EQ(unit->targetName, "HERO") << typus;
+        EXPECT_EQ(unit->deathTrigger, "LAST") << typus;
+        EXPECT_EQ(TheRoom().Slot(1).name, "AFTER") << typus;
+    }
+}
+
+TEST_F(DamagedRoomTest, QuadsNotReadWholeAreNotInUse) {
+    RoomData data;
+    FillRoom(data, true);
+    data.quads.push_back(std::make_unique<WorldQuad>());
+    data.quads.back()->quadTypus = 0;
+    data.quads.back()->lightmapWidth = 2;
+    data.quads.back()->lightmapHeight = 2;
+    data.quads.back()->lightmap.assign(12, 7);
+    WriteRoom("quads", data);
+    const std::string good = RoomBytes("quads");
+    const std::size_t quadBytes = 33 + 2 + 256 + 12 + 2 + 2 + 12 + 12 + 8 + 4 * 20 + 12;
+    const std::size_t secondQuad = good.size() - quadBytes;
+    // Cut inside the second quad's head, then inside its body.
+    for (const std::size_t cut : {secondQuad + 20, secondQuad + 350}) {
+        LoadBytes(good.substr(0, cut));
+        EXPECT_EQ(engine.state, 2) << cut;
+        EXPECT_TRUE(TheRoom().quads[0].IsUsed()) << cut;
+        EXPECT_FALSE(TheRoom().quads[1].IsUsed()) << cut;
+        EXPECT_EQ(TheRoom().lastQuad, 0) << cut;
+    }
+    // A refused lightmap size: the quad is not in use, and a pixel buffer
+    // left from before never passes for its lightmap.
+    std::string wide = good;
+    const std::size_t widthAt = secondQuad + 33 + 2 + 256 + 12;
+    wide[widthAt] = static_cast<char>(0x01);
+    wide[widthAt + 1] = static_cast<char>(0x10);  // 4097 pixels
+    LoadBytes(wide);
+    EXPECT_NE(dialogs.shown.back().find("holds a lightmap larger than 1024 pixels a side in quad (1) !"), std::string::npos)
+        << dialogs.shown.back();
+    EXPECT_FALSE(TheRoom().quads[1].IsUsed());
+    EXPECT_FALSE(TheRoom().quads[1].HasLightmap());
+}
+
+TEST(WorldQuadTest, LightmapCountsOnlyWithAllItsPixels) {
+    WorldQuad quad;
+    quad.lightmapWidth = 2;
+    quad.lightmapHeight = 2;
+    quad.lightmap.assign(6, 0);  // left from a smaller lightmap
+    EXPECT_FALSE(quad.HasLightmap());
+    quad.lightmap.assign(12, 0);
+    EXPECT_TRUE(quad.HasLightmap());
+    quad.lightmapWidth = 0;
+    EXPECT_FALSE(quad.HasLightmap());
 }
 
 }  // namespace

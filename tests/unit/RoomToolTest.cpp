@@ -54,6 +54,9 @@ void FillOddRoom(RoomData& room) {
     room.lights.emplace_back();  // a free light keeps its typus -1
     for (const EntityClass& entityClass : EntityClasses()) room.entities.push_back(entityClass.create());
     room.entities[0]->name = "a\\b";
+    // A free slot's record, which the game reads and skips.
+    room.entities.push_back(CreateEntity(freeTypus));
+    room.entities.back()->name = "free";
     room.hasQuads = true;
     WorldQuad& quad = *room.quads.emplace_back(std::make_unique<WorldQuad>());
     quad.lightmapWidth = 3;
@@ -76,6 +79,7 @@ TEST(RoomToolTest, DumpThenBuildGivesTheIdenticalFile) {
     // The stored backslash comes back as a slash, so compare against the file's own reading.
     EXPECT_EQ(Bytes(rebuilt), Bytes(read));
     EXPECT_TRUE(dumped["ground"].contains("cells"));
+    EXPECT_EQ(dumped["entities"].back()["type"], 0);
 }
 
 TEST(RoomToolTest, RoomWithoutQuadSectionStaysWithout) {

@@ -284,12 +284,14 @@ void Builder::Entities(const Json& entities) {
         } else if (object.contains("type") && object["type"].is_number_integer()) {
             entityClass = FindEntityClass(static_cast<std::int16_t>(object["type"].get<int>()));
         }
-        if (entityClass == nullptr) {
+        // Type 0 is a free slot's plain entity: read by the game, never alive.
+        const bool freeSlot = object.contains("type") && object["type"] == freeTypus;
+        if (entityClass == nullptr && !freeSlot) {
             problems.push_back(where + ": 'type' must name an entity class, such as \"TILE\"");
             continue;
         }
-        Entity& entity = *room.entities.emplace_back(entityClass->create());
-        JsonReader reader(object, where + " (" + entityClass->keyword + ")", problems);
+        Entity& entity = *room.entities.emplace_back(CreateEntity(freeSlot ? freeTypus : entityClass->typus));
+        JsonReader reader(object, where + " (" + (freeSlot ? "free" : entityClass->keyword) + ")", problems);
         entity.DescribeHeader(reader);
         entity.DescribeRecord(reader);
         reader.ReportUnknownKeys({"type"});
@@ -368,7 +370,7 @@ Json RoomToJson(RoomData& room) {
     json["entities"] = Json::array();
     for (auto& entity : room.entities) {
         const EntityClass* entityClass = FindEntityClass(entity->typus);
-        Json object = {{"type", entityClass != nullptr ? entityClass->keyword : std::to_string(entity->typus)}};
+        Json object = {{"type", entityClass != nullptr ? Json(entityClass->keyword) : Json(entity->typus)}};
         JsonWriter writer(object);
         entity->DescribeHeader(writer);
         entity->DescribeRecord(writer);
