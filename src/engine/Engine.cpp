@@ -43,11 +43,39 @@ void Engine::ReadConfig() {
     });
 }
 
+template <typename T>
+T Engine::ConfigValueInRange(const char* what, T value, T low, T high, T fallback) {
+    if (value >= low && value <= high) return value;
+    NoteConfig("Configuration: " + std::string(what) + " (" + FormatInt(value) + ") is outside " + FormatInt(low) +
+            " to " + FormatInt(high) + ", " + FormatInt(fallback) + " is used!");
+    return fallback;
+}
+
+void Engine::NoteConfig(const std::string& line) { configNotes.push_back(line); }
+
 void Engine::ReadDisplaySettings(std::FILE* s) {
-    displayWidth = fileIO->ReadShort(s);
-    displayHeight = fileIO->ReadShort(s);
-    colourDepth = fileIO->ReadShort(s);
+    const std::int16_t width = fileIO->ReadShort(s);
+    const std::int16_t height = fileIO->ReadShort(s);
+    const std::int16_t depth = fileIO->ReadShort(s);
     fullscreen = fileIO->ReadBool(s);
+    // The size goes to the window and the buffers made for it, so a size no
+    // display has is refused as a pair.
+    const auto side = [](std::int16_t n) { return n >= minDisplaySide && n <= maxDisplaySide; };
+    if (side(width) && side(height)) {
+        displayWidth = width;
+        displayHeight = height;
+    } else {
+        NoteConfig("Configuration: display size (" + FormatInt(width) + " x " + FormatInt(height) + ") is outside " +
+                FormatInt(minDisplaySide) + " to " + FormatInt(maxDisplaySide) + " a side, 800 x 600 is used!");
+        displayWidth = 800;
+        displayHeight = 600;
+    }
+    if (depth == 16 || depth == 24 || depth == 32) {
+        colourDepth = depth;
+    } else {
+        NoteConfig("Configuration: colour depth (" + FormatInt(depth) + ") is not 16, 24 or 32, 32 is used!");
+        colourDepth = 32;
+    }
 }
 
 void Engine::ReadDisplayParameters(std::FILE* s) {
@@ -55,7 +83,8 @@ void Engine::ReadDisplayParameters(std::FILE* s) {
     renderer->flatShade = fileIO->ReadBool(s);
     renderer->drawSkybox = fileIO->ReadBool(s);
     renderer->showConsole = fileIO->ReadBool(s);
-    renderer->antiAliasing = fileIO->ReadShort(s);
+    // The mode indexes the anti-aliasing names and settings.
+    renderer->antiAliasing = ConfigValueInRange<std::int16_t>("anti-aliasing mode", fileIO->ReadShort(s), 0, 2, 0);
 }
 
 void Engine::ReadDisplayBlood(std::FILE* s) {
@@ -70,9 +99,9 @@ void Engine::ReadSoundSettings(std::FILE* s) {
     sound.switch3 = fileIO->ReadBool(s);
     sound.switch4 = fileIO->ReadBool(s);
     sound.switch5 = fileIO->ReadBool(s);
-    sound.mixRate = fileIO->ReadInt(s);
-    sound.masterVolume = fileIO->ReadShort(s);
-    sound.softwareChannels = fileIO->ReadShort(s);
+    sound.mixRate = ConfigValueInRange<std::int32_t>("mixing rate", fileIO->ReadInt(s), 8000, 192000, 44100);
+    sound.masterVolume = ConfigValueInRange<std::int16_t>("master volume", fileIO->ReadShort(s), 0, 255, 200);
+    sound.softwareChannels = ConfigValueInRange<std::int16_t>("software channels", fileIO->ReadShort(s), 1, 256, 32);
 }
 
 bool Engine::Init(platform::Window* windowLayer, platform::Keyboard* keyboardSource) {
@@ -85,6 +114,8 @@ bool Engine::Init(platform::Window* windowLayer, platform::Keyboard* keyboardSou
     renderer->Init();
     renderer->CheckExtensions();
     LogStartBanner();
+    // The configuration was read before the console existed.
+    for (const std::string& note : configNotes) LogLine(note);
     room->engine = this;
     room->SetUp();
     soundSystem->engine = this;
@@ -181,7 +212,8 @@ void Engine::LogLine(const std::string& text) {
 void Engine::ReportError(const std::string& module, const std::string& message) {
     if (renderer) renderer->layer2D->console->AddLine(red, " --- ERROR: " + module + ": " + message);
     ShowErrorBox(module, message);
-    state = 2;
+    state = stateError;
+    errorReported = true;
 }
 
 void Engine::ShowErrorBox(const std::string& module, const std::string& message) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pelra {
 
@@ -79,7 +80,15 @@ public:
     void ShowErrorBox(const std::string& module, const std::string& message);
     bool FileExists(const std::string& path, bool report);
 
+    // 0 running; stateQuit or stateError end the main loop after the frame.
+    static constexpr std::uint8_t stateQuit = 1;
+    static constexpr std::uint8_t stateError = 2;
     std::uint8_t state = 0;
+    // Set by the first reported error and never cleared: a later quit does
+    // not hide that the run failed.
+    bool errorReported = false;
+    // What reading the configuration replaced, logged once the console exists.
+    std::vector<std::string> configNotes;
     std::unique_ptr<Room> room;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Game> game;
@@ -89,6 +98,8 @@ public:
     std::unique_ptr<FileIO> fileIO;
 
     // Used when the configuration leaves the display unset.
+    static constexpr std::int16_t minDisplaySide = 64;
+    static constexpr std::int16_t maxDisplaySide = 16384;
     std::int16_t displayWidth = 800;
     std::int16_t displayHeight = 600;
     std::int16_t colourDepth = 32;
@@ -109,6 +120,10 @@ public:
 
 private:
     void ReadDisplaySettings(std::FILE* stream);
+    // value when it lies in [low, high]; else fallback, with a log line.
+    void NoteConfig(const std::string& line);
+    template <typename T>
+    T ConfigValueInRange(const char* what, T value, T low, T high, T fallback);
     void ReadDisplayParameters(std::FILE* stream);
     void ReadDisplayBlood(std::FILE* stream);
     void ReadSoundSettings(std::FILE* stream);

@@ -77,24 +77,56 @@ bool ParseBool(std::string_view line) { return line == "TRUE"; }
 
 }  // namespace keyword
 
+namespace {
+
+// Reads one character, turning a CR LF pair into one LF.
+int ReadCharacter(std::FILE* stream) {
+    int c = std::fgetc(stream);
+    if (c == '\r') {
+        const int next = std::fgetc(stream);
+        if (next == '\n') {
+            c = '\n';
+        } else if (next != EOF) {
+            std::ungetc(next, stream);
+        }
+    }
+    return c;
+}
+
+// Consumes a line break (LF or CR LF) if one comes next.
+bool TakeLineBreak(std::FILE* stream) {
+    const int c = std::fgetc(stream);
+    if (c == '\n') return true;
+    if (c == '\r') {
+        const int next = std::fgetc(stream);
+        if (next == '\n') return true;
+        if (next != EOF) std::ungetc(next, stream);
+    }
+    if (c != EOF) std::ungetc(c, stream);
+    return false;
+}
+
+}  // namespace
+
 std::string FileIO::ReadLine(std::FILE* stream) const {
     std::string line;
-    while (static_cast<int>(line.size()) < maxChunk) {
-        int c = std::fgetc(stream);
-        if (c == EOF) break;
-        if (c == '\r') {
-            const int next = std::fgetc(stream);
-            if (next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
-                std::ungetc(next, stream);
-            }
+    bool ended = false;  // by a line break or the end of the file
+    while (!ended && static_cast<int>(line.size()) < maxChunk) {
+        const int c = ReadCharacter(stream);
+        if (c == EOF) {
+            // The last character read is taken to be the line break, so a
+            // last line without one loses its final character.
+            if (!line.empty()) line.pop_back();
+            ended = true;
+        } else if (c == '\n') {
+            ended = true;
+        } else {
+            line.push_back(static_cast<char>(c));
         }
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') break;
     }
-    // The last character read is taken to be the line break.
-    if (!line.empty()) line.pop_back();
+    // A line longer than a chunk goes on in the next read, whole: only a
+    // line break is ever dropped, and one right after a full chunk is its own.
+    if (!ended) TakeLineBreak(stream);
     SlashesForward(line);
     return line;
 }

@@ -28,6 +28,9 @@ using namespace pelra;
 
 constexpr int exitNormal = 1;
 constexpr int exitUsage = 2;
+// Only in automated runs: the run ended because an error was reported, which
+// a script must be able to tell from a normal end.
+constexpr int exitErrorReported = 3;
 constexpr int exitEngineNotCreated = 1001;
 constexpr int exitInitFailed = 1002;
 constexpr int exitShutdownFailed = 1003;
@@ -111,11 +114,12 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
     if (!options.room.empty()) engine->game->StartNewGame(options.room, options.marker);
     RunMainLoop(*engine, window, *keyboard, options);
     window.CloseWindow();
+    const bool endedByError = engine->errorReported;
     if (!engine->Shutdown()) {
         engine->ShowErrorBox("QB_ENGINE", "Could not shut down the engine object!");
         return exitShutdownFailed;
     }
-    return exitNormal;
+    return endedByError && options.Automated() ? exitErrorReported : exitNormal;
 }
 
 }  // namespace

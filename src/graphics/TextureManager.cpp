@@ -236,7 +236,8 @@ bool TextureManager::LoadBmp(const std::string& path, const std::string& name, s
     platform::DecodedBitmap bitmap;
     std::string why;
     if (!platform::DecodeBmp(path, bitmap, why)) {
-        engine->ReportError(moduleTexture, "Bitmap '" + path + "' could not be decoded: " + why + "!");
+        // Like a TGA of another kind: no texture, and the game goes on.
+        engine->LogLine(" Bitmap '" + path + "' could not be decoded: " + why + ", no texture!");
         return false;
     }
     if (!device->Available()) {

@@ -31,7 +31,7 @@ TEST(RoomStartTest, IntroRoomLoadsAndPlayBegins) {
 TEST(RoomStartTest, MissingRoomEndsTheGameWithItsError) {
     GameFolder game;
     const RunResult run = game.Run({"--room", "nowhere", "--frames", "20"});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.errors.find("QB_ENGINE: File './data/world/room/nowhere.rer' not found!"), std::string::npos);
     EXPECT_NE(run.console.find(" --- ERROR: QB_ENGINE: File './data/world/room/nowhere.rer' not found!"),
               std::string::npos);
@@ -42,7 +42,7 @@ TEST(RoomStartTest, DamagedRoomEndsTheGameWithoutACrash) {
     const std::string room = game.Read("data/world/room/intro/intro.rer");
     game.Write("data/world/room/intro/intro.rer", room.substr(0, room.size() / 2));
     const RunResult run = game.Run({"--room", "intro/intro", "--frames", "20"});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.errors.find("QB_ROOM: Room file './data/world/room/intro/intro.rer' is truncated!"),
               std::string::npos)
         << run.errors;

@@ -55,7 +55,7 @@ TEST(StartupTest, MissingConfigurationIsReportedAndTheGameEndsAfterOneFrame) {
     GameFolder game;
     std::filesystem::remove(game.path / "pelra.ini");
     const RunResult run = game.Run({"--frames", "50", "--screenshot", "1:" + (game.path / "first.png").string(), "--screenshot", "2:" + (game.path / "second.png").string()});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.errors, "QB_ENGINE: File './pelra.ini' not found!\n");
     EXPECT_TRUE(std::filesystem::exists(game.path / "first.png"));
     EXPECT_FALSE(std::filesystem::exists(game.path / "second.png"));
@@ -69,9 +69,28 @@ TEST(StartupTest, EmptyGameFolderIsReportedWithoutACrash) {
     std::filesystem::remove_all(game.path);
     std::filesystem::create_directory(game.path);
     const RunResult run = game.Run({"--frames", "50"});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.errors.find("QB_ENGINE: File './pelra.ini' not found!"), std::string::npos);
     EXPECT_NE(run.console.find("Shutting down..."), std::string::npos);
+}
+
+TEST(StartupTest, ConfigurationValuesOutOfRangeAreLoggedAndTheGameRuns) {
+    GameFolder game;
+    game.Write("pelra.ini", "[DISPLAY_SETTINGS]\n0\n600\n7\nFALSE\n"
+                            "[DISPLAY_PARAMETERS]\nFALSE\nFALSE\nTRUE\nFALSE\n-2\n");
+    game.Write("f8.keys", "5 F8\n6\n7 F8\n8\n9 F8\n10\n");
+    const std::string shot = (game.path / "shot.png").string();
+    const RunResult run = game.Run({"--keys", (game.path / "f8.keys").string(), "--frames", "12", "--screenshot", "11:" + shot});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    for (const char* line : {"Configuration: display size (0 x 600) is outside 64 to 16384 a side, 800 x 600 is used!",
+                             "Configuration: colour depth (7) is not 16, 24 or 32, 32 is used!",
+                             "Configuration: anti-aliasing mode (-2) is outside 0 to 2, 0 is used!"}) {
+        EXPECT_NE(run.console.find(line), std::string::npos) << line;
+    }
+    const auto image = ReadPng(shot);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 800);
 }
 
 TEST(StartupTest, MissingGameFolderIsRefusedBeforeStarting) {

@@ -188,6 +188,56 @@ TEST_F(EngineTest, LaterSectionOverwritesEarlierAndMissingSectionsKeepDefaults) 
     EXPECT_TRUE(engine.renderer->drawSkybox);
 }
 
+struct ConfigRangeCase {
+    const char* name;
+    const char* file;
+    const char* logLine;  // the line that names the refused value
+};
+
+class ConfigRangeTest : public EngineTest, public testing::WithParamInterface<ConfigRangeCase> {};
+
+// Values used as sizes or indexes are brought back into range with one log
+// line, never an error; the lines after them still land in place.
+TEST_P(ConfigRangeTest, OutOfRangeValueIsReplacedWithALogLine) {
+    TempFolder folder;
+    folder.Write("pelra.ini", GetParam().file);
+    engine.ReadConfig();
+    EXPECT_EQ(engine.state, 0);
+    const Renderer& renderer = *engine.renderer;
+    const SoundSystem& sound = *engine.soundSystem;
+    EXPECT_TRUE(engine.displayWidth >= 64 && engine.displayWidth <= 16384);
+    EXPECT_TRUE(engine.displayHeight >= 64 && engine.displayHeight <= 16384);
+    EXPECT_TRUE(engine.colourDepth == 16 || engine.colourDepth == 24 || engine.colourDepth == 32);
+    EXPECT_TRUE(renderer.antiAliasing >= 0 && renderer.antiAliasing <= 2);
+    EXPECT_TRUE(sound.masterVolume >= 0 && sound.masterVolume <= 255);
+    EXPECT_GE(sound.softwareChannels, 1);
+    EXPECT_GT(sound.mixRate, 0);
+    EXPECT_EQ(engine.configNotes, std::vector<std::string>{GetParam().logLine});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigRangeTest,
+    testing::Values(
+        ConfigRangeCase{"NegativeAntiAliasing", "[DISPLAY_PARAMETERS]\nFALSE\nFALSE\nTRUE\nFALSE\n-2\n",
+                        "Configuration: anti-aliasing mode (-2) is outside 0 to 2, 0 is used!"},
+        ConfigRangeCase{"AntiAliasingBeyondNice", "[DISPLAY_PARAMETERS]\nFALSE\nFALSE\nTRUE\nFALSE\n3\n",
+                        "Configuration: anti-aliasing mode (3) is outside 0 to 2, 0 is used!"},
+        ConfigRangeCase{"ZeroWidth", "[DISPLAY_SETTINGS]\n0\n600\n32\nFALSE\n",
+                        "Configuration: display size (0 x 600) is outside 64 to 16384 a side, 800 x 600 is used!"},
+        ConfigRangeCase{"NegativeHeight", "[DISPLAY_SETTINGS]\n800\n-600\n32\nFALSE\n",
+                        "Configuration: display size (800 x -600) is outside 64 to 16384 a side, 800 x 600 is used!"},
+        ConfigRangeCase{"OddColourDepth", "[DISPLAY_SETTINGS]\n800\n600\n7\nFALSE\n",
+                        "Configuration: colour depth (7) is not 16, 24 or 32, 32 is used!"},
+        ConfigRangeCase{"VolumeAbove255", "[SOUND_SETTINGS]\nTRUE\nTRUE\nFALSE\nFALSE\nTRUE\n44100\n300\n32\n",
+                        "Configuration: master volume (300) is outside 0 to 255, 200 is used!"},
+        ConfigRangeCase{"NegativeVolume", "[SOUND_SETTINGS]\nTRUE\nTRUE\nFALSE\nFALSE\nTRUE\n44100\n-1\n32\n",
+                        "Configuration: master volume (-1) is outside 0 to 255, 200 is used!"},
+        ConfigRangeCase{"NoChannels", "[SOUND_SETTINGS]\nTRUE\nTRUE\nFALSE\nFALSE\nTRUE\n44100\n200\n0\n",
+                        "Configuration: software channels (0) is outside 1 to 256, 32 is used!"},
+        ConfigRangeCase{"ZeroMixRate", "[SOUND_SETTINGS]\nTRUE\nTRUE\nFALSE\nFALSE\nTRUE\nfast\n200\n32\n",
+                        "Configuration: mixing rate (0) is outside 8000 to 192000, 44100 is used!"}),
+    [](const testing::TestParamInfo<ConfigRangeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EngineTest, MissingConfigurationIsReportedAndLeavesDefaults) {
     TempFolder folder;
     engine.ReadConfig();

@@ -38,9 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"backslashesBecomeSlashes", "model\\hero\\idle\n", {"model/hero/idle", ""}},
                     LineCase{"loneCarriageReturnIsKept", "a\rb\n", {"a\rb", ""}},
                     LineCase{"emptyFile", "", {""}},
-                    // 300 characters come in a chunk of 254 (its last dropped) and the rest.
-                    LineCase{"longLineIsReadInChunks", std::string(300, 'x') + "\n",
-                             {std::string(253, 'x'), std::string(46, 'x'), ""}}),
+                    // Chunks of 254 characters; none of them is lost.
+                    LineCase{"longLineIsReadInWholeChunks", std::string(254, 'x') + std::string(46, 'y') + "\n",
+                             {std::string(254, 'x'), std::string(46, 'y'), ""}},
+                    LineCase{"breakRightAfterAFullChunkEndsIt", std::string(254, 'x') + "\r\nnext\n",
+                             {std::string(254, 'x'), "next", ""}},
+                    LineCase{"fullChunkAtTheEndOfTheFile", std::string(254, 'x'), {std::string(254, 'x')}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 struct ValueCase {

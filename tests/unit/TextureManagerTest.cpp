@@ -387,7 +387,7 @@ struct DamagedImageCase {
     const char* name;
     std::string file;
     std::string bytes;
-    std::string error;  // empty: the entry silently stays without an image
+    std::string logLine;  // empty: the entry silently stays without an image
 };
 
 class DamagedImageTest : public TextureManagerTest, public testing::WithParamInterface<DamagedImageCase> {};
@@ -399,9 +399,11 @@ TEST_P(DamagedImageTest, LeavesTheEntryWithoutAnImage) {
 
     textures.Init();
 
-    const std::vector<std::string> expected =
-        GetParam().error.empty() ? std::vector<std::string>{} : std::vector<std::string>{"QB Engine Error|" + GetParam().error};
-    EXPECT_EQ(Errors(), expected);
+    // A damaged image is no error that would end the game.
+    EXPECT_TRUE(Errors().empty());
+    if (!GetParam().logLine.empty()) {
+        EXPECT_NE(folder.Read("console.txt").find(GetParam().logLine), std::string::npos);
+    }
     EXPECT_EQ(Names(), (std::vector<std::string>{"broken", "ab"}));
     EXPECT_EQ(textures.entries[0].width, 0);
     EXPECT_EQ(textures.entries[0].height, 0);
@@ -421,9 +423,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedImageCase{"tgaEmpty", "broken.tga", "", ""},
         DamagedImageCase{"bmpCutShort", "broken.bmp",
                          test::BmpBuilder::Build({4, 4, std::vector<test::Rgb>(16)}, test::BmpLayout::Info24).substr(0, 70),
-                         "QB_TEXTURE: Bitmap './art/broken.bmp' could not be decoded: pixel data cut short!"},
+                         " Bitmap './art/broken.bmp' could not be decoded: pixel data cut short, no texture!"},
         DamagedImageCase{"bmpNotABitmap", "broken.bmp", "hello, world",
-                         "QB_TEXTURE: Bitmap './art/broken.bmp' could not be decoded: not a Windows bitmap!"}),
+                         " Bitmap './art/broken.bmp' could not be decoded: not a Windows bitmap, no texture!"}),
     [](const testing::TestParamInfo<DamagedImageCase>& info) { return info.param.name; });
 
 TEST_F(TextureManagerTest, ATgaLargerThanOpenGLAllowsIsReported) {
