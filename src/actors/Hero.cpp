@@ -1,6 +1,42 @@
 #include "actors/Hero.h"
 
+#include "engine/Engine.h"
+#include "engine/Game.h"
+#include "engine/Input.h"
+#include "graphics/ModelEngine.h"
+#include "interface/Player.h"
+#include "world/MathService.h"
+#include "world/Room.h"
+
 namespace pelra {
+
+namespace {
+
+constexpr std::int16_t bloodTypus = 4101;
+
+// Distances a time unit and the turn rate in degrees a time unit.
+constexpr float walkStep = 0.19f;
+constexpr float startStep = 0.1273f;
+constexpr float turnRate = 30.0f;
+// State time at which a walk cycle and a start or stop end.
+constexpr float cycleLength = 5.0f;
+constexpr float startLength = 2.0f;
+constexpr float hitLength = 5.0f;
+
+enum HeroState : std::int16_t {
+    HERO_STANDING = 0,
+    HERO_WALKING = 1,
+    HERO_STARTING = 2,
+    HERO_STOPPING = 3,
+    HERO_COMBAT_STANCE = 1000,
+    HERO_DRAWING = 1100,
+    HERO_HIT = 2000,
+    HERO_HIT_IN_COMBAT = 2001,
+    HERO_DYING = 2100,
+    HERO_SCRIPTED = 3001,
+};
+
+}  // namespace
 
 Hero::Hero() {
     name = "HERO";
@@ -14,5 +50,155 @@ Hero::Hero() {
 }
 
 void Hero::DescribeRecord(RecordVisitor& /*record*/) {}
+
+void Hero::Trigger(std::int16_t action, Entity* /*sender*/) {
+    if (action == ACTION_ACTIVATE) room->hero = room->RefTo(this);
+    if (action == ACTION_STOP) room->hero.Clear();
+}
+
+void Hero::Init() {
+    ResolveModel();
+    SnapToGround(0.0f);
+    SetShadow(0.4f);
+    room->hero = room->RefTo(this);
+    SetState(HERO_STANDING, 0.0f);
+    PlayAnimation("idle", 1, true, 0.5f);
+}
+
+void Hero::Update() {
+    StorePosition();
+    if (active && engine->game->input->ControlEnabled()) Control();
+    engine->Advance(stateTime);
+    RunState();
+    room->CollideWorld(this, position, lastPosition, collisionRadius, true, true, true);
+    AdvanceAnimation();
+}
+
+void Hero::Hit(Entity* /*attacker*/, Vec3 /*point*/, std::int16_t kind, std::int16_t damage) {
+    PlayAnimation("hit", 1, false, 1.0f);
+    room->SpawnEntity(bloodTypus, position, rotation, 1.0f);
+    SetState(InCombat() ? HERO_HIT_IN_COMBAT : HERO_HIT, 0.0f);
+    if (!TakeDamage(kind, damage)) return;
+    hitPoints = 0;
+    Die(kind);
+}
+
+void Hero::Die(std::int16_t /*kind*/) {
+    PlayAnimation("die", 1, false, 1.5f);
+    SetState(HERO_DYING, 0.0f);
+}
+
+bool Hero::ControlAllowed() const {
+    return engine->game->input->ControlEnabled() && engine->game->GameStateIs(STATE_PLAY);
+}
+
+bool Hero::Held(std::int16_t action) const { return engine->game->input->Down(action); }
+
+bool Hero::CombatRequested() {
+    return ControlAllowed() && engine->game->input->Pressed(ACTION_COMBAT_MODE) && engine->game->player->HasWeapon();
+}
+
+void Hero::Control() {
+    if (!ControlAllowed()) return;
+    if (unitState == HERO_STANDING) {
+        if (Held(ACTION_FORWARD)) moveSide = 1;
+        if (Held(ACTION_BACK)) moveSide = 2;
+    }
+    if (unitState >= HERO_STANDING && unitState <= HERO_STOPPING) {
+        const float turn = turnRate * engine->TimeStep();
+        if (Held(ACTION_TURN_LEFT)) rotation.y = MathService::AddAngle(rotation.y, turn);
+        if (Held(ACTION_TURN_RIGHT)) rotation.y = MathService::AddAngle(rotation.y, -turn);
+    }
+    if (unitState == HERO_COMBAT_STANCE) {
+        if (Held(ACTION_FORWARD)) moveSide = 1;
+        if (Held(ACTION_BACK)) moveSide = 2;
+        if (Held(ACTION_TURN_LEFT)) moveSide = 3;
+        if (Held(ACTION_TURN_RIGHT)) moveSide = 4;
+    }
+}
+
+void Hero::RunState() {
+    switch (unitState) {
+        case HERO_STANDING: Stand(); break;
+        case HERO_WALKING: Walk(); break;
+        case HERO_STARTING: StartWalking(); break;
+        case HERO_STOPPING: StopWalking(); break;
+        case HERO_HIT:
+            if (StateCrossed(hitLength)) SetState(HERO_STANDING, 0.0f);
+            break;
+        case HERO_HIT_IN_COMBAT:
+            if (StateCrossed(hitLength)) SetState(HERO_COMBAT_STANCE, 0.0f);
+            break;
+        case HERO_SCRIPTED:
+            if (!engine->modelEngine->IsAnimationRunning(animState)) SetState(HERO_STANDING, 0.0f);
+            break;
+        default: break;
+    }
+}
+
+void Hero::Stand() {
+    SnapToGround(0.0f);
+    if (!ControlAllowed()) return;
+    if (!StateCrossed(0.0f) && !IsAnimation("idle")) PlayAnimation("idle", 1, true, 0.5f);
+    if (Held(ACTION_FORWARD) || Held(ACTION_BACK)) {
+        SetState(HERO_STARTING, 0.0f);
+        stepCounter = 0;
+    }
+    if (CombatRequested()) SetState(HERO_DRAWING, 0.0f);
+}
+
+void Hero::Walk() {
+    SnapToGround(0.0f);
+    if (!IsAnimation("walk")) PlayAnimation("walk", 1, true, 2.0f);
+    MoveAlong(walkStep);
+    animState.mode = moveSide == 2 ? 2 : 1;
+    if (stateTime >= cycleLength) {
+        Footstep();
+        stepCounter = stepCounter >= 1 ? 0 : static_cast<std::int16_t>(stepCounter + 1);
+        SetState(HERO_STOPPING, 0.0f);
+        if (Held(ACTION_FORWARD)) {
+            moveSide = 1;
+            SetState(HERO_WALKING, 0.0f);
+        }
+        if (Held(ACTION_BACK)) {
+            moveSide = 2;
+            SetState(HERO_WALKING, 0.0f);
+        }
+    }
+    if (CombatRequested()) SetState(HERO_DRAWING, 0.0f);
+}
+
+void Hero::StartWalking() {
+    SnapToGround(0.0f);
+    if (!IsAnimation("startwalk")) PlayAnimation("startwalk", 1, false, 4.0f);
+    MoveAlong(startStep);
+    if (stateTime >= startLength) {
+        SetState(HERO_WALKING, cycleLength);
+        PlayAnimation("walk", 1, true, 2.0f);
+    }
+}
+
+void Hero::StopWalking() {
+    SnapToGround(0.0f);
+    if (IsAnimation("walk")) {
+        if (stepCounter == 0) {
+            PlayAnimation("startwalk2", 2, false, 4.0f);
+        } else if (stepCounter == 1) {
+            PlayAnimation("startwalk", 2, false, 4.0f);
+        } else {
+            engine->ReportError("QB_HERO", "Undefined step counter!");
+        }
+    }
+    MoveAlong(startStep);
+    if (stateTime >= startLength) {
+        SetState(HERO_STANDING, 0.0f);
+        Footstep();
+    }
+}
+
+void Hero::MoveAlong(float distance) {
+    const float step = (moveSide == 2 ? -distance : distance) * engine->TimeStep();
+    MathService::MoveForward(rotation, position, step);
+}
 
 }  // namespace pelra

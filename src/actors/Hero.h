@@ -10,11 +10,31 @@ namespace pelra {
 class Hero : public Unit {
 public:
     Hero();
+
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
+    void Init() override;
     // Spawned, not placed: a hero record holds only the common header.
     void DescribeRecord(RecordVisitor& record) override;
+    void Hit(Entity* attacker, Vec3 point, std::int16_t kind, std::int16_t damage) override;
+    void Die(std::int16_t kind) override;
 
     std::int16_t moveSide = 0;  // 1 forward, 2 backward; in combat 3 and 4 sideways
     std::int16_t stepCounter = 0;  // foot the walk cycle ended on: 0, 1, 0, ...
+
+private:
+    // The player steers only while control is on and the game is in play.
+    bool ControlAllowed() const;
+    bool Held(std::int16_t action) const;
+    bool CombatRequested();
+    void Control();
+    void RunState();
+    void Stand();
+    void Walk();
+    void StartWalking();
+    void StopWalking();
+    // Forward by distance a time unit, backward when moveSide says so.
+    void MoveAlong(float distance);
 };
 
 }  // namespace pelra

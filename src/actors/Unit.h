@@ -13,13 +13,50 @@ namespace pelra {
 class Unit : public Entity {
 public:
     Unit();
+
+    bool Collide(Vec3& position, Vec3 previous, float radius, bool resolve) override;
     // The unit record of a room file, read by every placed unit class.
     void DescribeRecord(RecordVisitor& record) override;
+
+    // The three operations units add, after the entity's seven.
+    virtual bool AcceptsHit(Entity* attacker, Vec3 point, std::int16_t kind, std::int16_t damage);
+    virtual void Hit(Entity* attacker, Vec3 point, std::int16_t kind, std::int16_t damage);
+    virtual void Die(std::int16_t kind);
+
+    bool IsLiving() const { return hitPoints > 0; }
+
+    void SetState(std::int16_t state, float time);
+    bool InState(std::int16_t state) const { return unitState == state; }
+    bool InCombat() const { return unitState >= 1000 && unitState < 2000; }
+    // True in the one frame in which the state timer passes mark.
+    bool StateCrossed(float mark) const;
+
+    // True only for the damage that ends a living unit.
+    bool TakeDamage(std::int16_t kind, std::int16_t damage);
 
     void SetCollisionShape(std::int16_t shape, Vec3 sizes);
     void SetPerception(float range, float halfAngle, float nearSenseRange);
     void SetShadow(float size);
     void ClearShadow();
+
+    bool Perceives(const Entity& other) const;
+    Unit* FindNearestPerceived(std::int16_t searchTeam) const;
+    void AcquireTarget(std::int16_t searchTeam);
+    // Drops a target that left the room or no longer lives.
+    bool HasTarget();
+    // The target while it is a living unit, else null.
+    Unit* TargetUnit();
+    void TurnToward(const Entity* other, float speed);
+    bool InReach(float reach, float maxAngle);
+    Vec3 AimPoint();
+    float AimPitch();
+
+    void Footstep();
+    bool PointInside(Vec3 point, float tolerance) const;
+
+    bool UpdateActivation();
+    void StoreMemory();
+    void ResetToIdle();
 
     std::int16_t memorySlot = 0;  // slot in the game's unit memory; 0 none
     std::int16_t conditionVariable = 0;

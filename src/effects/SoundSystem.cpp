@@ -17,7 +17,18 @@ void SoundSystem::LoadRoomSounds() {
 
 void SoundSystem::DeleteRoomSounds() {}
 
-void SoundSystem::PlayFlat(const std::string& /*name*/, std::int16_t /*volume*/) {}
+void SoundSystem::Play(const std::string& /*name*/, bool /*placed*/, Vec3 /*position*/, std::int16_t /*volume*/,
+                       float /*pitch*/) {}
+
+void SoundSystem::PlayFlat(const std::string& name, std::int16_t volume) { Play(name, false, {}, volume, 1.0f); }
+
+void SoundSystem::PlayAt(const std::string& name, Vec3 position, std::int16_t volume) {
+    Play(name, true, position, volume, 1.0f);
+}
+
+void SoundSystem::PlayAtPitched(const std::string& name, Vec3 position, std::int16_t volume, float pitch) {
+    Play(name, true, position, volume, pitch);
+}
 
 void SoundSystem::StopAll() {}
 

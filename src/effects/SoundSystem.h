@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Vec3.h"
+
 namespace pelra {
 
 class Engine;
@@ -18,7 +20,11 @@ public:
 
     void LoadRoomSounds();
     void DeleteRoomSounds();
+    // The one playing routine: placed in the world at position, or flat.
+    void Play(const std::string& name, bool placed, Vec3 position, std::int16_t volume, float pitch);
     void PlayFlat(const std::string& name, std::int16_t volume);
+    void PlayAt(const std::string& name, Vec3 position, std::int16_t volume);
+    void PlayAtPitched(const std::string& name, Vec3 position, std::int16_t volume, float pitch);
     void StopAll();
 
     bool soundOn = true;

@@ -1,7 +1,9 @@
 #include "engine/Input.h"
 
+#include "actors/Unit.h"
 #include "engine/Engine.h"
 #include "engine/platform/KeyCodes.h"
+#include "world/Room.h"
 
 namespace pelra {
 
@@ -19,7 +21,7 @@ constexpr KeyBinding keyBindings[] = {
     {ACTION_CONFIRM, 28},     {ACTION_CANCEL, 1},          {ACTION_ESCAPE_2, 1},      {ACTION_CONSOLE, 41},
     {ACTION_ESCAPE_3, 1},     {ACTION_WIREFRAME, 63},      {ACTION_FLAT_SHADE, 64},   {ACTION_SKYBOX, 65},
     {ACTION_ANTI_ALIASING, 66}, {ACTION_GAME_SPEED, 67},   {ACTION_MULTITEXTURING, 61}, {ACTION_QUICK_LOAD, 62},
-    {ACTION_DISPLAY_LISTS, 60},
+    {ACTION_DISPLAY_LISTS, 60},  {ACTION_DESIGNER_VIEW, 68},
 };
 
 }  // namespace
@@ -90,7 +92,8 @@ bool Input::Pressed(std::int16_t action) {
 
 void Input::SetControl(bool on) {
     controlEnabled = on;
-    // The hero goes back to idle here once units exist.
+    // Whatever the hero was doing under the player's hand stops here.
+    if (auto* hero = dynamic_cast<Unit*>(engine->room->HeroEntity())) hero->ResetToIdle();
 }
 
 void Input::Shutdown() { keyboard = nullptr; }

@@ -28,6 +28,7 @@ public:
     void Reset();
     void Frame();
     void Shutdown();
+    bool HasWeapon() const { return weaponIndex >= 0; }
 
     std::int16_t health = fullHealth;
     std::int16_t weaponIndex = -1;

@@ -6,6 +6,7 @@
 #include "graphics/ModelRenderer.h"
 #include "graphics/Renderer.h"
 
+#include "effects/SoundSystem.h"
 #include "engine/Engine.h"
 #include "engine/Record.h"
 #include "graphics/ModelEngine.h"
@@ -72,6 +73,10 @@ void Entity::PlayAnimation(const std::string& animation, std::int16_t mode, bool
 }
 
 void Entity::AdvanceAnimation() { engine->modelEngine->AdvanceAnimation(animState); }
+
+void Entity::SnapToGround(float offset) { position.y = room->GroundHeight(position.x, position.z) + offset; }
+
+void Entity::PlaySound(const std::string& sound) { engine->soundSystem->PlayAt(sound, position, 100); }
 
 void Entity::Remove() {
     typus = 0;

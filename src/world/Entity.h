@@ -75,6 +75,10 @@ public:
     bool IsActive() const { return active; }
     void Remove();
     void StorePosition() { lastPosition = position; }
+    // Puts the entity on the ground under it, raised by offset.
+    void SnapToGround(float offset);
+    // Plays a sound where the entity stands.
+    void PlaySound(const std::string& sound);
 
     // The model manager's slot for modelName, -1 when it names none.
     void ResolveModel();

@@ -1,8 +1,21 @@
 #include "world/FieldCell.h"
 
+#include <algorithm>
+#include <array>
+
+#include "effects/SoundSystem.h"
+#include "engine/Engine.h"
 #include "engine/Record.h"
+#include "world/MathService.h"
 
 namespace pelra {
+
+namespace {
+
+constexpr std::array<const char*, 12> materialNames{"default", "",      "metal", "linoleum", "grass", "",
+                                                    "gravel",  "water", "wood",  "stone",    "vent",  "sand"};
+
+}  // namespace
 
 void FieldCell::SetUp(Engine* owner, Room* ownerRoom, std::int16_t x, std::int16_t z) {
     engine = owner;
@@ -18,6 +31,53 @@ void FieldCell::DescribeRecord(RecordVisitor& record) {
     record.Int16("material", material);
     record.Float("height", height);
     record.Float("height2", height2);
+}
+
+bool FieldCell::IsWalkable() const {
+    switch (fieldTypus) {
+        case 1:
+        case 4:
+        case 6:
+        case 7: return true;
+        case 0:
+        case 2:
+        case 3:
+        case 5: return false;
+        default: engine->ReportError("QB_FIELD", "Undefined field typus!"); return false;
+    }
+}
+
+bool FieldCell::Collide(Vec3& position, Vec3 previous, float radius, bool resolve) const {
+    if (IsWalkable()) return false;
+    const float reach = radius + 0.5f;
+    if (!(MathService::Abs(position.x - centre.x) < reach && MathService::Abs(position.z - centre.z) < reach)) return false;
+    if (resolve) engine->math->PushOutOfBox(position, previous, radius, centre, 0.5f, 0.5f);
+    return true;
+}
+
+void FieldCell::PlayFootstep(Vec3 position) const {
+    const char* name = MaterialName(material);
+    if (name == nullptr) {
+        engine->ReportError("QB_FIELD", "Undefined field material (" + Engine::FormatInt(material) + ") !");
+        return;
+    }
+    if (std::string(name).size() < 2) return;
+    const int n = std::min(static_cast<int>(engine->math->RandomRange(1.0f, 5.0f)), 4);
+    engine->soundSystem->PlayAt(FootstepSound(name, n), position, 100);
+}
+
+Vec3 FieldCell::CornerOf() const {
+    const float half = gridSize / 2.0f;
+    return {gridX - half, 0.0f, gridZ - half};
+}
+
+const char* FieldCell::MaterialName(std::int16_t material) {
+    if (material < 0 || material >= static_cast<std::int16_t>(materialNames.size())) return nullptr;
+    return materialNames[static_cast<std::size_t>(material)];
+}
+
+std::string FieldCell::FootstepSound(const std::string& materialName, int n) {
+    return "effect/footsteps/" + materialName + "/" + materialName + Engine::FormatInt(n);
 }
 
 }  // namespace pelra

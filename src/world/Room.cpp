@@ -1,6 +1,7 @@
 #include "world/Room.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
@@ -261,6 +262,37 @@ const FieldCell* Room::CellAt(float x, float z) const {
     const int i = std::min(static_cast<int>(x + half), FieldCell::gridSize - 1);
     const int j = std::min(static_cast<int>(z + half), FieldCell::gridSize - 1);
     return &fields[i * FieldCell::gridSize + j];
+}
+
+bool Room::CollideWorld(const Entity* mover, Vec3& position, Vec3 previous, float radius, bool withFields,
+                        bool withEntities, bool resolve) {
+    bool hit = false;
+    if (withFields && CellAt(position.x, position.z) != nullptr) {
+        // The cells under the body's square, one more on every side, kept on
+        // the grid whatever the radius.
+        const auto cell = [](float at) {
+            const float half = FieldCell::gridSize / 2.0f;
+            return static_cast<int>(std::floor(std::fmin(std::fmax(at + half, -1.0f), FieldCell::gridSize + 1.0f)));
+        };
+        constexpr int last = FieldCell::gridSize - 1;
+        const int x0 = std::clamp(cell(position.x - radius) - 1, 0, last);
+        const int x1 = std::clamp(cell(position.x + radius) + 1, 0, last);
+        const int z0 = std::clamp(cell(position.z - radius) - 1, 0, last);
+        const int z1 = std::clamp(cell(position.z + radius) + 1, 0, last);
+        for (int x = x0; x <= x1; ++x) {
+            for (int z = z0; z <= z1; ++z) {
+                if (Cell(x, z).Collide(position, previous, radius, resolve)) hit = true;
+            }
+        }
+    }
+    if (withEntities) {
+        for (int index = 0; index <= lastEntity; ++index) {
+            Entity& entity = *entities[index];
+            if (&entity == mover || !entity.IsAlive()) continue;
+            if (entity.Collide(position, previous, radius, resolve)) hit = true;
+        }
+    }
+    return hit;
 }
 
 float Room::GroundHeight(float x, float z) const {

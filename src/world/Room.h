@@ -71,6 +71,10 @@ public:
     // Ground: the cell under a point (none off the grid) and its height there.
     const FieldCell* CellAt(float x, float z) const;
     float GroundHeight(float x, float z) const;
+    // Moves a body of radius from previous to position against the blocked
+    // cells and the live entities other than mover; true when anything hit.
+    bool CollideWorld(const Entity* mover, Vec3& position, Vec3 previous, float radius, bool withFields,
+                      bool withEntities, bool resolve);
 
     std::array<Light, lightCount> lights;
     std::int16_t lastLight = -1;

@@ -12,6 +12,8 @@ class CameraTest : public test::RoomFixture {
 protected:
     CameraTest() {
         TheGame().SetGameState(STATE_PLAY);
+        // Walkable ground, so that the hero stands where it is put.
+        for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
         Entity* marker = TheRoom().SpawnEntity(2007, {0, 0, 0}, {}, 1.0f);
         hero = TheRoom().PlaceHero(marker);
     }

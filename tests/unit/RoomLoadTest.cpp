@@ -24,6 +24,8 @@ void FillRoom(RoomData& data, bool withQuads) {
         light.name = "lamp" + std::to_string(k);
     }
     for (const EntityClass& entityClass : EntityClasses()) {
+        // The hero is spawned at its marker, with a model these tests lack.
+        if (entityClass.typus == Room::heroTypus) continue;
         Entity& entity = *data.entities.emplace_back(entityClass.create());
         entity.name = std::string("E_") + entityClass.keyword;
         entity.position = {1.0f, 2.0f, static_cast<float>(entityClass.typus)};
