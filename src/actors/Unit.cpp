@@ -120,8 +120,9 @@ Unit* Unit::FindNearestPerceived(std::int16_t searchTeam) const {
     Unit* nearest = nullptr;
     for (int index = 0; index <= room->lastEntity; ++index) {
         auto* unit = dynamic_cast<Unit*>(&room->Slot(index));
-        if (unit == nullptr || !unit->IsAlive() || !unit->IsLiving() || unit->category != CATEGORY_UNIT ||
-            unit->team != searchTeam) {
+        // Never itself, even when asked for its own team.
+        if (unit == nullptr || unit == this || !unit->IsAlive() || !unit->IsLiving() ||
+            unit->category != CATEGORY_UNIT || unit->team != searchTeam) {
             continue;
         }
         const float distance = MathService::DistanceXZ(position, unit->position);
