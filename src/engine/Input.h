@@ -33,6 +33,7 @@ enum Action : std::int16_t {
     ACTION_MULTITEXTURING = 1006,
     ACTION_QUICK_LOAD = 1007,
     ACTION_DISPLAY_LISTS = 1008,
+    ACTION_DESIGNER_VIEW = 1009,
 };
 
 // Keyboard actions read from a per-frame snapshot, with auto-repeat for

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Game.h"
 #include "engine/Input.h"
+#include "graphics/DebugOverlay.h"
 #include "graphics/LensFlares.h"
 #include "graphics/ModelRenderer.h"
 #include "graphics/SceneRenderer.h"
@@ -41,7 +42,8 @@ Renderer::Renderer()
       textures(std::make_unique<TextureManager>()),
       flares(std::make_unique<LensFlares>()),
       models(std::make_unique<ModelRenderer>()),
-      menus(std::make_unique<Menus>()) {}
+      menus(std::make_unique<Menus>()),
+      overlay(std::make_unique<DebugOverlay>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -58,6 +60,8 @@ void Renderer::ConnectParts() {
     models->renderer = this;
     menus->engine = engine;
     menus->renderer = this;
+    overlay->engine = engine;
+    overlay->renderer = this;
 }
 
 void Renderer::Init() {
@@ -95,6 +99,7 @@ void Renderer::Shutdown() {
     flares.reset();
     models.reset();
     menus.reset();
+    overlay.reset();
 }
 
 void Renderer::DrawFrame() {
@@ -121,6 +126,7 @@ void Renderer::HandleSettingKeys() {
         engine->LogLine(std::string("Anti Aliasing: ") + antiAliasingNames[antiAliasing]);
     }
     if (input.Pressed(ACTION_MULTITEXTURING)) Toggle(multitexturing, "Multitexturing: ", "ENABLED", "DISABLED");
+    if (input.Pressed(ACTION_DESIGNER_VIEW)) Toggle(designerView, "Designer View: ", "ON", "OFF");
 }
 
 void Renderer::ApplySettings() {
@@ -134,8 +140,15 @@ void Renderer::ApplySettings() {
     }
 }
 
-void Renderer::DrawWorldWithHud() {
+// The designer view goes over the scene but under the 2D layer, so the
+// console and messages stay readable.
+void Renderer::DrawWorld() {
     scene->DrawScene();
+    if (designerView) overlay->Draw();
+}
+
+void Renderer::DrawWorldWithHud() {
+    DrawWorld();
     layer2D->DrawHudLayer();
 }
 
@@ -155,7 +168,7 @@ void Renderer::DrawForGameState(std::int16_t gameState) {
         case STATE_NEW_GAME: ResetMenuFog(); menus->SlotMenu(); break;
         case STATE_INVENTORY: ResetMenuFog(); layer2D->DrawInventory(); break;
         case STATE_QUIT_QUESTION:
-            scene->DrawScene();
+            DrawWorld();
             menus->QuitQuestion();
             break;
         default: break;

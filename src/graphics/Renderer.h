@@ -13,6 +13,7 @@ class TextureManager;
 class LensFlares;
 class ModelRenderer;
 class Menus;
+class DebugOverlay;
 
 enum BlendMode : std::int16_t {
     BLEND_ALPHA = 0,
@@ -36,12 +37,15 @@ public:
     std::unique_ptr<LensFlares> flares;
     std::unique_ptr<ModelRenderer> models;
     std::unique_ptr<Menus> menus;
+    std::unique_ptr<DebugOverlay> overlay;
 
     // Gives every sub-object its back pointers.
     void ConnectParts();
     void Init();
     void CheckExtensions();
     void DrawFrame();
+    // Toggles the settings whose keys were pressed this frame; no GL calls.
+    void HandleSettingKeys();
     void Shutdown();
 
     void SetStates(bool depthTest, bool blend, bool fog, bool texture2D, bool cullFace, bool lighting,
@@ -61,14 +65,15 @@ public:
     std::int16_t antiAliasing = 0;
     bool multitexturing = true;
     bool displayLists = true;
+    bool designerView = false;  // the overlay of blocked ground, shapes, zones and use boxes
     // Used when the configuration leaves them unset: blood fades.
     bool keepBloodPools = false;
     bool keepBloodSplats = false;
 
 private:
-    void HandleSettingKeys();
     void ApplySettings();
     void DrawForGameState(std::int16_t gameState);
+    void DrawWorld();
     void DrawWorldWithHud();
     void Toggle(bool& setting, const char* label, const char* on, const char* off);
 };

@@ -37,7 +37,7 @@ TEST(KeysTest, SettingKeysLogTheirExactLines) {
     GameFolder game;
     std::string timeline;
     int frame = 2;
-    for (const char* key : {"F5", "F5", "F6", "F7", "F8", "F8", "F8", "F8", "F3", "F3", "F2", "F2"}) {
+    for (const char* key : {"F5", "F5", "F6", "F7", "F8", "F8", "F8", "F8", "F3", "F3", "F2", "F2", "F10", "F10"}) {
         timeline += std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 1) + "\n";
         frame += 2;
     }
@@ -45,9 +45,11 @@ TEST(KeysTest, SettingKeysLogTheirExactLines) {
     const std::vector<std::string> expected{
         "Wireframe Mode: ON", "Wireframe Mode: OFF", "Flatshade Mode: ON", "Draw Skybox: OFF",
         "Anti Aliasing: Fast", "Anti Aliasing: Nice", "Anti Aliasing: Off", "Anti Aliasing: Fast",
-        "Multitexturing: DISABLED", "Multitexturing: ENABLED", "Display Lists: OFF", "Display Lists: ON"};
+        "Multitexturing: DISABLED", "Multitexturing: ENABLED", "Display Lists: OFF", "Display Lists: ON",
+        "Designer View: ON", "Designer View: OFF"};
     std::vector<std::string> settings;
-    for (const char* prefix : {"Wireframe", "Flatshade", "Draw Skybox", "Anti Aliasing", "Multitexturing", "Display Lists"}) {
+    for (const char* prefix : {"Wireframe", "Flatshade", "Draw Skybox", "Anti Aliasing", "Multitexturing", "Display Lists",
+                               "Designer View"}) {
         for (const std::string& line : LinesStartingWith(lines, prefix)) settings.push_back(line);
     }
     EXPECT_EQ(settings, expected);
