@@ -24,12 +24,13 @@ bool ParseScreenshot(const std::string& text, ScreenshotRequest& request) {
 
 void CommandLine::MakePathsAbsolute() {
     if (!keysFile.empty()) keysFile = std::filesystem::absolute(keysFile).string();
+    if (!traceFile.empty()) traceFile = std::filesystem::absolute(traceFile).string();
     for (ScreenshotRequest& request : screenshots) request.path = std::filesystem::absolute(request.path).string();
 }
 
 const char* CommandLine::Usage() {
     return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--keys FILE] [--screenshot FRAME:FILE.png]...\n"
-           "             [--room NAME [--marker NAME]]";
+           "             [--room NAME [--marker NAME]] [--trace FILE]";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -58,6 +59,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             line.marker = value;
         } else if (option == "--keys") {
             line.keysFile = value;
+        } else if (option == "--trace") {
+            line.traceFile = value;
+            valid = !value.empty();
         } else if (option == "--screenshot") {
             ScreenshotRequest request;
             valid = ParseScreenshot(value, request);

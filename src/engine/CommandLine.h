@@ -19,14 +19,16 @@ struct CommandLine {
     int stepMs = 0;  // 0: the real clock
     std::string keysFile;
     std::vector<ScreenshotRequest> screenshots;
+    std::string traceFile;  // one JSON line per frame
     std::string room;  // start a new game straight in this room
     std::string marker = "MARKER START";
 
     bool Automated() const {
-        return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !screenshots.empty() || !room.empty();
+        return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !screenshots.empty() || !room.empty() ||
+               !traceFile.empty();
     }
 
-    // Resolves the key and screenshot files against the current folder.
+    // Resolves the key, screenshot and trace files against the current folder.
     void MakePathsAbsolute();
 
     // Parses argv; on a bad option returns nothing and sets error.

@@ -13,6 +13,7 @@
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Game.h"
+#include "engine/Trace.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/Keyboard.h"
@@ -45,7 +46,10 @@ void SaveScreenshots(const CommandLine& options, int frame, const platform::Wind
     }
 }
 
-void RunMainLoop(Engine& engine, platform::Window& window, platform::Keyboard& keyboard, const CommandLine& options) {
+// The trace line of a frame is written after its game step and before it is
+// drawn, so a frame whose drawing fails is still traced.
+void RunMainLoop(Engine& engine, platform::Window& window, platform::Keyboard& keyboard, const CommandLine& options,
+                 Trace& trace) {
     int frame = 0;
     for (bool done = false; !done;) {
         const platform::WindowMessage message = window.NextMessage();
@@ -57,6 +61,7 @@ void RunMainLoop(Engine& engine, platform::Window& window, platform::Keyboard& k
         }
         keyboard.SetFrame(++frame);
         if (engine.Frame() != 0) done = true;
+        trace.Write(engine, frame);
         engine.renderer->DrawFrame();
         SaveScreenshots(options, frame, window);
         window.SwapBuffers();
@@ -86,6 +91,11 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
         std::fprintf(stderr, "pelra: %s\n", error.c_str());
         return exitUsage;
     }
+    Trace trace;
+    if (!options.traceFile.empty() && !trace.Open(options.traceFile)) {
+        std::fprintf(stderr, "pelra: cannot write trace '%s'\n", options.traceFile.c_str());
+        return exitUsage;
+    }
     std::unique_ptr<platform::Clock> clock;
     if (options.stepMs > 0) {
         clock = std::make_unique<platform::FixedStepClock>(options.stepMs);
@@ -112,7 +122,7 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
     }
     window.ShowCursor(false);
     if (!options.room.empty()) engine->game->StartNewGame(options.room, options.marker);
-    RunMainLoop(*engine, window, *keyboard, options);
+    RunMainLoop(*engine, window, *keyboard, options, trace);
     window.CloseWindow();
     const bool endedByError = engine->errorReported;
     if (!engine->Shutdown()) {

@@ -110,7 +110,7 @@ TEST(StartupTest, WithoutADisplayTheWindowFailsWithItsExitCode) {
 TEST(StartupTest, BadOptionsAreRefused) {
     GameFolder game;
     for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
-             {"--frames", "0"}, {"--frames", "x"}, {"--step-ms"}, {"--screenshot", "shot.png"}, {"--bogus", "1"}}) {
+             {"--frames", "0"}, {"--frames", "x"}, {"--step-ms"}, {"--screenshot", "shot.png"}, {"--trace", ""}, {"--bogus", "1"}}) {
         const RunResult run = game.Run(options);
         EXPECT_EQ(run.exitCode, 2) << options[0];
         EXPECT_NE(run.errors.find("usage: pelra"), std::string::npos) << options[0];

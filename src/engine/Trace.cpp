@@ -1,0 +1,84 @@
+#include "engine/Trace.h"
+
+#include <charconv>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "actors/Unit.h"
+#include "engine/Engine.h"
+#include "engine/FileIO.h"
+#include "engine/Game.h"
+#include "world/CameraEntity.h"
+#include "world/Room.h"
+
+namespace pelra {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The shortest decimal that reads back as the same float, so 0.1f is traced
+// as 0.1 and not as the double nearest to it.
+double Shortest(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double shortest = value;
+    std::from_chars(text, written.ptr, shortest);
+    return shortest;
+}
+
+Json Vector(Vec3 v) { return Json::array({Shortest(v.x), Shortest(v.y), Shortest(v.z)}); }
+
+Json Hero(const Room& room) {
+    const Entity* hero = room.HeroEntity();
+    if (hero == nullptr) return nullptr;
+    Json traced{{"position", Vector(hero->position)}, {"rotation", Vector(hero->rotation)}};
+    const auto* unit = dynamic_cast<const Unit*>(hero);
+    traced["unitState"] = unit != nullptr ? Json(unit->unitState) : Json(nullptr);
+    traced["health"] = hero->hitPoints;
+    return traced;
+}
+
+Json Camera(const Room& room) {
+    const CameraEntity* camera = room.camera.ActiveCamera();
+    return camera != nullptr ? Json(camera->name) : Json(nullptr);
+}
+
+// Only the variables in use, keyed by their number.
+Json Variables(const Game& game) {
+    Json variables = Json::object();
+    for (int index = 0; index < Game::variableCount; ++index) {
+        if (game.variables[index] != 0) variables[std::to_string(index)] = game.variables[index];
+    }
+    return variables;
+}
+
+}  // namespace
+
+Trace::Trace() = default;
+
+Trace::~Trace() = default;
+
+bool Trace::Open(const std::string& path) {
+    file = std::make_unique<FileHandle>(path, "w");
+    if (!*file) file.reset();
+    return IsOpen();
+}
+
+void Trace::Write(const Engine& engine, int frame) {
+    if (!IsOpen()) return;
+    const std::string line = Line(engine, frame) + "\n";
+    std::fwrite(line.data(), 1, line.size(), file->get());
+    std::fflush(file->get());
+}
+
+std::string Trace::Line(const Engine& engine, int frame) {
+    const Game& game = *engine.game;
+    const Room& room = *engine.room;
+    const Json line{{"frame", frame},           {"state", game.gameState}, {"room", game.currentRoomFile},
+                    {"hero", Hero(room)},       {"camera", Camera(room)},  {"variables", Variables(game)}};
+    // Names come from room files in any encoding; a bad byte must not end the run.
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace pelra

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace pelra {
+
+class Engine;
+class FileHandle;
+
+// The run as a script follows it: one JSON object a line for each frame of
+// the main loop, with the game state, the room, the hero, the active camera
+// and the game variables in use.
+class Trace {
+public:
+    Trace();
+    ~Trace();
+
+    // False when the file cannot be created.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return file != nullptr; }
+    // Appends the frame's line and flushes it, so a killed run keeps every
+    // frame it finished.
+    void Write(const Engine& engine, int frame);
+
+    static std::string Line(const Engine& engine, int frame);
+
+private:
+    std::unique_ptr<FileHandle> file;
+};
+
+}  // namespace pelra

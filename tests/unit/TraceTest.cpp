@@ -1,0 +1,102 @@
+#include "engine/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RoomTestSupport.h"
+#include "actors/Unit.h"
+#include "engine/CommandLine.h"
+#include "world/CameraEntity.h"
+
+namespace pelra {
+namespace {
+
+constexpr std::int16_t markerTypus = 2007;
+constexpr std::int16_t cameraTypus = 2001;
+
+class TraceTest : public test::RoomFixture {
+protected:
+    Entity& PlaceHero(Vec3 position, Vec3 rotation) {
+        Entity* marker = TheRoom().SpawnEntity(markerTypus, position, rotation, 1.0f);
+        return *TheRoom().PlaceHero(marker);
+    }
+    void ActivateCamera(const std::string& name) {
+        auto* camera = static_cast<CameraEntity*>(TheRoom().SpawnEntity(cameraTypus, {}, {}, 1.0f));
+        camera->name = name;
+        TheRoom().camera.SetActive(camera);
+    }
+};
+
+TEST_F(TraceTest, EmptyRoomHasNeitherHeroNorCamera) {
+    TheGame().gameState = STATE_MAIN_MENU;
+    EXPECT_EQ(Trace::Line(engine, 7),
+              R"({"frame":7,"state":1002,"room":"","hero":null,"camera":null,"variables":{}})");
+}
+
+TEST_F(TraceTest, PlayingFrameHoldsHeroCameraAndTheVariablesInUse) {
+    TheGame().gameState = STATE_PLAY;
+    TheGame().currentRoomFile = "intro/intro";
+    Entity& hero = PlaceHero({}, {0.0f, 90.0f, 0.0f});
+    hero.position = {1.5f, 0.1f, -2.25f};
+    hero.hitPoints = 64;
+    dynamic_cast<Unit&>(hero).unitState = 1100;
+    ActivateCamera("camera south");
+    TheGame().variables[3] = 5;
+    TheGame().variables[Game::variableCount - 1] = -2;
+    // Floats come out as their shortest decimal: 0.1f is 0.1.
+    EXPECT_EQ(Trace::Line(engine, 12),
+              R"({"frame":12,"state":0,"room":"intro/intro",)"
+              R"("hero":{"position":[1.5,0.1,-2.25],"rotation":[0.0,90.0,0.0],"unitState":1100,"health":64},)"
+              R"("camera":"camera south","variables":{"3":5,"199":-2}})");
+}
+
+TEST_F(TraceTest, HeroAndCameraThatLeftTheRoomAreNull) {
+    Entity& hero = PlaceHero({}, {});
+    ActivateCamera("camera");
+    TheRoom().camera.ActiveCamera()->Remove();
+    hero.Remove();
+    const std::string line = Trace::Line(engine, 1);
+    EXPECT_NE(line.find(R"("hero":null,"camera":null)"), std::string::npos) << line;
+}
+
+TEST_F(TraceTest, NamesAreEscapedAndBadBytesReplaced) {
+    TheGame().currentRoomFile = "a\"b\\c";
+    ActivateCamera("caf\xe9\n");
+    const std::string line = Trace::Line(engine, 1);
+    EXPECT_NE(line.find(R"("room":"a\"b\\c")"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"camera\":\"caf\xef\xbf\xbd\\n\""), std::string::npos) << line;
+}
+
+TEST_F(TraceTest, EachWrittenFrameIsOneCompleteLineAtOnce) {
+    const std::string path = (folder.path / "trace.jsonl").string();
+    Trace trace;
+    ASSERT_TRUE(trace.Open(path));
+    trace.Write(engine, 1);
+    trace.Write(engine, 2);
+    // Read while the trace is still open: a killed run keeps both lines.
+    const std::string written = folder.Read("trace.jsonl");
+    EXPECT_EQ(written, Trace::Line(engine, 1) + "\n" + Trace::Line(engine, 2) + "\n");
+}
+
+TEST(TraceFileTest, UncreatableFileIsRefusedAndWritesNothing) {
+    Trace trace;
+    EXPECT_FALSE(trace.Open("/nonexistent-folder/trace.jsonl"));
+    EXPECT_FALSE(trace.IsOpen());
+}
+
+TEST(TraceOptionTest, TraceFileMakesTheRunAutomatedAndIsResolvedLikeTheOthers) {
+    std::string error;
+    const auto line = CommandLine::Parse({"--trace", "run/trace.jsonl"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->Automated());
+    CommandLine resolved = *line;
+    resolved.MakePathsAbsolute();
+    EXPECT_EQ(resolved.traceFile, (std::filesystem::current_path() / "run/trace.jsonl").string());
+    EXPECT_FALSE(CommandLine::Parse({"--trace", ""}, error));
+    EXPECT_EQ(error, "bad value '' for --trace");
+    EXPECT_FALSE(CommandLine::Parse({"--trace"}, error));
+}
+
+}  // namespace
+}  // namespace pelra
