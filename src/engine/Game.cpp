@@ -224,4 +224,8 @@ void Game::QuickLoad() {
     engine->LogLine("Save games cannot be loaded yet: '" + path + "'");
 }
 
+void Game::SaveGame() { engine->LogLine("Save games cannot be written yet: slot " + Engine::FormatInt(saveSlot)); }
+
+void Game::ShowMessage(const std::string& name) { engine->LogLine("Messages cannot be shown yet: '" + name + "'"); }
+
 }  // namespace pelra

@@ -84,6 +84,10 @@ public:
 
     // Loads the save game of the current slot, if there is one.
     void QuickLoad();
+    // Saves the game into the current slot.
+    void SaveGame();
+    // Hands a message file to the message box.
+    void ShowMessage(const std::string& name);
 
     std::int16_t gameState = STATE_NONE;
     float stateTimer = 0.0f;

@@ -1,8 +1,29 @@
 #include "world/LogicEntities.h"
 
+#include "actors/Unit.h"
+#include "engine/Engine.h"
+#include "engine/Game.h"
+#include "engine/Input.h"
 #include "engine/Record.h"
+#include "graphics/Renderer.h"
+#include "graphics/SceneRenderer.h"
+#include "world/MathService.h"
+#include "world/Room.h"
 
 namespace pelra {
+
+namespace {
+
+// Stored times are seconds; timers run in tenths.
+constexpr float tenthsPerSecond = 10.0f;
+
+bool NameSet(const std::string& text) { return text.size() >= 2; }
+
+}  // namespace
+
+void FireTarget(Entity& sender, const std::string& target) {
+    if (NameSet(target)) sender.room->TriggerEntities(target, ACTION_ACTIVATE, &sender);
+}
 
 TriggerEntity::TriggerEntity() {
     name = "TRIGGER";
@@ -25,6 +46,26 @@ void TriggerEntity::DescribeRecord(RecordVisitor& record) {
     for (int i = 0; i < targetCount; ++i) record.ShortText(targetNames[i], targets[i]);
 }
 
+void TriggerEntity::Trigger(std::int16_t triggerAction, Entity* /*sender*/) {
+    if (triggerAction != ACTION_ACTIVATE) return;
+    // The condition counts when the trigger is activated, not when it fires.
+    if (!engine->game->TestCondition(conditionVariable, conditionOp, conditionValue)) return;
+    timer = delay * tenthsPerSecond;
+    pending = true;
+}
+
+void TriggerEntity::Update() {
+    if (!pending) return;
+    engine->Rewind(timer);
+    if (timer > 0.0f) return;
+    pending = false;
+    if (count == 0) return;
+    if (count > 0) --count;
+    for (const std::string& target : targets) {
+        if (NameSet(target)) room->TriggerEntities(target, action, this);
+    }
+}
+
 TouchField::TouchField() {
     name = "TOUCHFIELD";
     typus = 2003;
@@ -40,6 +81,35 @@ void TouchField::DescribeRecord(RecordVisitor& record) {
     record.ShortText("watchName", watchName);
 }
 
+void TouchField::Init() {
+    if (NameSet(watchName)) watched = room->RefTo(room->FindEntity(watchName));
+}
+
+bool TouchField::Contains(const Entity& entity) const {
+    return MathService::InBox(entity.position, 0.0f, position, size.x, size.z, size.y, 0.0f);
+}
+
+void TouchField::Update() {
+    if (!active) return;
+    const bool previous = inside;
+    if (const Entity* hero = room->HeroEntity(); watchHero && hero != nullptr) inside = Contains(*hero);
+    if (watchUnits) {
+        inside = false;
+        for (int index = 0; index <= room->lastEntity && !inside; ++index) {
+            const Entity& entity = room->Slot(index);
+            inside = entity.IsAlive() && entity.IsCategory(CATEGORY_UNIT) && entity.IsActive() && Contains(entity);
+        }
+    }
+    if (watched.IsSet()) {
+        // A watched entity that left the room is outside.
+        const Entity* entity = room->Resolve(watched);
+        inside = entity != nullptr && Contains(*entity);
+    }
+    if (inside == previous || count == 0) return;
+    if (count > 0) --count;
+    FireTarget(*this, inside ? enterTarget : leaveTarget);
+}
+
 VariableEntity::VariableEntity() {
     name = "VARIABLE";
     typus = 2009;
@@ -47,6 +117,10 @@ VariableEntity::VariableEntity() {
 
 void VariableEntity::DescribeRecord(RecordVisitor& record) {
     DescribeVariableChange(record, variable, op, value);
+}
+
+void VariableEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
+    if (action == ACTION_ACTIVATE && variable != 0) engine->game->ApplyConditionSet(variable, op, value);
 }
 
 ControlEntity::ControlEntity() {
@@ -60,6 +134,43 @@ void ControlEntity::DescribeRecord(RecordVisitor& record) {
     record.Float("delay", delay);
     record.Float("duration", duration);
     record.ShortText("finishTarget", finishTarget);
+}
+
+void ControlEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
+    if (action == ACTION_STOP) running = false;
+    if (action != ACTION_ACTIVATE) return;
+    running = true;
+    timer = 0.0f;
+    if (delay == 0.0f) ApplyModes();
+}
+
+void ControlEntity::Update() {
+    if (!active || !running) return;
+    engine->Advance(timer);
+    if (delay != 0.0f && engine->Crossed(timer, delay * tenthsPerSecond)) ApplyModes();
+    if (running && engine->Crossed(timer, (delay + duration) * tenthsPerSecond)) Finish();
+}
+
+void ControlEntity::ApplyModes() {
+    Game& game = *engine->game;
+    if (stateMode == 0) {
+        game.SetGameState(STATE_PLAY, 0.0f);
+        game.SetPlayMode(0);
+    } else if (stateMode == 1) {
+        game.SetGameState(STATE_PLAY_NO_INTERACTION, 0.0f);
+        game.SetPlayMode(1);
+    }
+    // Switching control sends the hero back to idle.
+    if (controlMode == 0) game.input->SetControl(true);
+    if (controlMode == 1) game.input->SetControl(false);
+    if (controlMode == 2) engine->renderer->scene->StartFade(1);
+    if (controlMode == 3) engine->renderer->scene->StartFade(2);
+    if (!NameSet(finishTarget)) running = false;
+}
+
+void ControlEntity::Finish() {
+    running = false;
+    FireTarget(*this, finishTarget);
 }
 
 }  // namespace pelra

@@ -16,6 +16,8 @@ public:
     static constexpr int targetCount = 8;
 
     TriggerEntity();
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::int16_t reserved1 = 0;  // kept, not used
@@ -37,7 +39,11 @@ public:
 class TouchField : public Entity {
 public:
     TouchField();
+    void Update() override;
+    void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
+    // The entity stands in the box, bounds included.
+    bool Contains(const Entity& entity) const;
 
     Vec3 size;  // x half-width, y height above position, z half-depth
     std::string enterTarget;
@@ -55,6 +61,7 @@ public:
 class VariableEntity : public Entity {
 public:
     VariableEntity();
+    void Trigger(std::int16_t action, Entity* sender) override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::int16_t variable = 0;  // 0 does nothing
@@ -67,6 +74,8 @@ public:
 class ControlEntity : public Entity {
 public:
     ControlEntity();
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::int16_t stateMode = 0;
@@ -77,6 +86,13 @@ public:
 
     bool running = false;
     float timer = 0.0f;  // time since activation
+
+private:
+    void ApplyModes();
+    void Finish();
 };
+
+// Fires target with ACTION_ACTIVATE from sender when the name is set.
+void FireTarget(Entity& sender, const std::string& target);
 
 }  // namespace pelra

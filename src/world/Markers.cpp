@@ -1,6 +1,11 @@
 #include "world/Markers.h"
 
+#include "engine/Engine.h"
+#include "engine/Game.h"
 #include "engine/Record.h"
+#include "world/LogicEntities.h"
+#include "world/MathService.h"
+#include "world/Room.h"
 
 namespace pelra {
 
@@ -31,6 +36,18 @@ void Portal::DescribeRecord(RecordVisitor& record) {
     record.ShortText("portalText3", portalText3);
 }
 
+void Portal::Trigger(std::int16_t action, Entity* /*sender*/) {
+    if (action == ACTION_ACTIVATE) Go();
+}
+
+void Portal::Update() {
+    if (!active) return;
+    const Entity* hero = room->HeroEntity();
+    if (hero != nullptr && MathService::InBox(hero->position, 0.0f, position, size.x, size.z, size.y, 0.0f)) Go();
+}
+
+void Portal::Go() { engine->game->GoToRoom(targetRoom, targetMarker); }
+
 SavePoint::SavePoint() {
     name = "SAVEPOINT";
     typus = 2014;
@@ -38,6 +55,13 @@ SavePoint::SavePoint() {
 
 void SavePoint::DescribeRecord(RecordVisitor& record) {
     DescribeVariableChange(record, variable, op, value);
+}
+
+void SavePoint::Trigger(std::int16_t action, Entity* /*sender*/) {
+    if (action != ACTION_ACTIVATE) return;
+    // Changed first, so that the save holds the new value.
+    if (variable != 0) engine->game->ApplyConditionSet(variable, op, value);
+    engine->game->SaveGame();
 }
 
 MessageEntity::MessageEntity() {
@@ -49,6 +73,22 @@ void MessageEntity::DescribeRecord(RecordVisitor& record) {
     record.LongText("messageFile", messageFile);
     record.ShortText("nextTarget", nextTarget);
     record.Float("delay", delay);
+}
+
+void MessageEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
+    if (action == ACTION_STOP) pending = false;
+    if (action != ACTION_ACTIVATE) return;
+    pending = true;
+    timer = delay * 10.0f;
+}
+
+void MessageEntity::Update() {
+    if (!active || !pending) return;
+    engine->Rewind(timer);
+    if (timer > 0.0f) return;
+    pending = false;
+    engine->game->ShowMessage(messageFile);
+    FireTarget(*this, nextTarget);
 }
 
 }  // namespace pelra

@@ -24,7 +24,11 @@ public:
 class Portal : public Entity {
 public:
     Portal();
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
     void DescribeRecord(RecordVisitor& record) override;
+    // Asks the game to take the hero to the target marker of the target room.
+    void Go();
 
     std::string targetRoom;
     std::string targetMarker;
@@ -40,6 +44,7 @@ public:
 class SavePoint : public Entity {
 public:
     SavePoint();
+    void Trigger(std::int16_t action, Entity* sender) override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::int16_t variable = 0;  // 0 changes nothing
@@ -51,6 +56,8 @@ public:
 class MessageEntity : public Entity {
 public:
     MessageEntity();
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::string messageFile;

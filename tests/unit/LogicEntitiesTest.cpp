@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "RoomTestSupport.h"
+#include "graphics/Renderer.h"
+#include "graphics/SceneRenderer.h"
+#include "world/FieldCell.h"
+#include "world/LogicEntities.h"
+#include "world/Markers.h"
+
+namespace pelra {
+namespace {
+
+// Remembers the actions it receives.
+class Listener : public Entity {
+public:
+    Listener() { typus = 1; }
+    void Trigger(std::int16_t action, Entity*) override { actions.push_back(action); }
+    std::vector<std::int16_t> actions;
+};
+
+// A room in play with a hero at the origin and a listener named "target".
+class LogicTest : public test::RoomFixture {
+protected:
+    LogicTest() {
+        for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
+        TheGame().SetGameState(STATE_PLAY);
+        auto owned = std::make_unique<Listener>();
+        listener = owned.get();
+        TheRoom().ReplaceSlot(0, std::move(owned));
+        listener->name = "target";
+        TheRoom().RecountEntities();
+        Entity* marker = TheRoom().SpawnEntity(2007, {}, {}, 1.0f);
+        hero = TheRoom().SpawnEntity(Room::heroTypus, marker->position, {}, 1.0f);
+        TheRoom().hero = TheRoom().RefTo(hero);
+    }
+    template <class T>
+    T& Spawn(std::int16_t typus) {
+        return static_cast<T&>(*TheRoom().SpawnEntity(typus, {}, {}, 1.0f));
+    }
+    // One frame of a time unit: the room updates every entity.
+    void Tick() { Frame({}, 100); }
+
+    Listener* listener = nullptr;
+    Entity* hero = nullptr;
+};
+
+struct TouchCase {
+    const char* name;
+    std::int16_t count;
+    const char* enterTarget;
+    std::vector<std::int16_t> fired;  // after enter, leave, enter
+    std::int16_t countAfter;
+};
+
+class TouchFieldTest : public LogicTest, public testing::WithParamInterface<TouchCase> {};
+
+TEST_P(TouchFieldTest, FiresOnChangesWhileItsCountLasts) {
+    auto& field = Spawn<TouchField>(2003);
+    field.position = {0, 0, -5};
+    field.size = {1, 2, 1};
+    field.enterTarget = GetParam().enterTarget;
+    field.leaveTarget = "target";
+    field.count = GetParam().count;
+    field.Init();
+    for (const Vec3 at : {Vec3{0, 0, -5}, Vec3{0, 0, 0}, Vec3{1, 2, -6}}) {
+        hero->position = at;
+        TheRoom().Slot(field.slot).Update();
+    }
+    EXPECT_EQ(listener->actions, GetParam().fired);
+    EXPECT_EQ(field.count, GetParam().countAfter);
+    EXPECT_TRUE(field.inside);  // the last place is on the box's corner
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, TouchFieldTest,
+    testing::Values(TouchCase{"Unlimited", -1, "target", {0, 0, 0}, -1},
+                    TouchCase{"OnceFiresOnTheFirstEnterOnly", 1, "target", {0}, 0},
+                    TouchCase{"TwiceEnterAndLeave", 2, "target", {0, 0}, 0},
+                    TouchCase{"ExhaustedNeverFires", 0, "target", {}, 0},
+                    TouchCase{"ShortEnterNameStillUsesTheCount", 2, "t", {0}, 0}),
+    [](const testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LogicTest, TouchFieldWatchingANamedEntityLetsItGoWhenItLeavesTheRoom) {
+    Entity& crate = *TheRoom().SpawnEntity(2007, {0, 0, -5}, {}, 1.0f);
+    crate.name = "crate";
+    auto& field = Spawn<TouchField>(2003);
+    field.position = {0, 0, -5};
+    field.size = {1, 2, 1};
+    field.watchHero = false;
+    field.watchName = "crate";
+    field.enterTarget = "target";
+    field.leaveTarget = "target";
+    field.Init();
+    field.Update();
+    EXPECT_TRUE(field.inside);
+    crate.Remove();
+    TheRoom().SpawnEntity(2007, {0, 0, -5}, {}, 1.0f)->name = "crate";  // not picked up
+    field.Update();
+    EXPECT_FALSE(field.inside);
+    EXPECT_EQ(listener->actions, (std::vector<std::int16_t>{0, 0}));
+}
+
+TEST_F(LogicTest, TriggerWaitsItsDelayAndTakesTheConditionAtActivation) {
+    auto& trigger = Spawn<TriggerEntity>(2002);
+    trigger.targets[3] = "target";
+    trigger.action = ACTION_HIDE;
+    trigger.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_TRUE(listener->actions.empty());  // delay 0 fires in the next update
+    Tick();
+    EXPECT_EQ(listener->actions, (std::vector<std::int16_t>{ACTION_HIDE}));
+    EXPECT_FALSE(listener->visible);
+
+    trigger.delay = 0.5f;
+    trigger.Trigger(ACTION_ACTIVATE, nullptr);
+    for (int frame = 0; frame < 4; ++frame) Tick();
+    EXPECT_EQ(listener->actions.size(), 1u);
+    Tick();
+    EXPECT_EQ(listener->actions.size(), 2u);
+
+    trigger.conditionVariable = 7;
+    trigger.conditionValue = 1;
+    trigger.Trigger(ACTION_ACTIVATE, nullptr);
+    TheGame().variables[7] = 1;  // too late for that activation
+    for (int frame = 0; frame < 10; ++frame) Tick();
+    EXPECT_EQ(listener->actions.size(), 2u);
+
+    trigger.count = 0;
+    trigger.Trigger(ACTION_ACTIVATE, nullptr);
+    for (int frame = 0; frame < 10; ++frame) Tick();
+    EXPECT_EQ(listener->actions.size(), 2u);
+    EXPECT_FALSE(trigger.pending);
+}
+
+TEST_F(LogicTest, VariableChangesItsGameVariable) {
+    auto& variable = Spawn<VariableEntity>(2009);
+    variable.variable = 12;
+    variable.op = 1;
+    variable.value = -3;
+    variable.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_EQ(TheGame().variables[12], -3);
+    variable.op = 0;
+    variable.value = 40;
+    variable.Trigger(ACTION_SHOW, nullptr);
+    EXPECT_EQ(TheGame().variables[12], -3);
+    variable.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_EQ(TheGame().variables[12], 40);
+    variable.variable = 0;
+    variable.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_EQ(TheGame().variables[0], 0);
+}
+
+TEST_F(LogicTest, ControlWithoutDelayAppliesAtOnceAndFinishesInTheNextUpdate) {
+    auto& control = Spawn<ControlEntity>(2006);
+    control.stateMode = 1;
+    control.controlMode = 1;
+    control.finishTarget = "target";
+    control.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_EQ(TheGame().gameState, STATE_PLAY_NO_INTERACTION);
+    EXPECT_EQ(TheGame().playMode, 1);
+    EXPECT_FALSE(TheInput().ControlEnabled());
+    EXPECT_TRUE(control.running);
+    control.Update();
+    EXPECT_FALSE(control.running);
+    EXPECT_EQ(listener->actions, (std::vector<std::int16_t>{ACTION_ACTIVATE}));
+
+    control.finishTarget = "";
+    control.stateMode = 0;
+    control.controlMode = 0;
+    control.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_FALSE(control.running);  // nothing left to do
+    EXPECT_EQ(TheGame().gameState, STATE_PLAY);
+    EXPECT_TRUE(TheInput().ControlEnabled());
+}
+
+TEST_F(LogicTest, ControlWithDelayAndDurationAndStop) {
+    auto& control = Spawn<ControlEntity>(2006);
+    control.stateMode = 2;
+    control.controlMode = 1;
+    control.delay = 0.3f;
+    control.duration = 0.2f;
+    control.finishTarget = "target";
+    control.Trigger(ACTION_ACTIVATE, nullptr);
+    for (int frame = 0; frame < 2; ++frame) Tick();
+    EXPECT_TRUE(TheInput().ControlEnabled());
+    Tick();
+    EXPECT_FALSE(TheInput().ControlEnabled());
+    Tick();
+    EXPECT_TRUE(listener->actions.empty());
+    Tick();
+    EXPECT_EQ(listener->actions.size(), 1u);
+    control.Trigger(ACTION_ACTIVATE, nullptr);
+    control.Trigger(ACTION_STOP, nullptr);
+    for (int frame = 0; frame < 10; ++frame) control.Update();
+    EXPECT_EQ(listener->actions.size(), 1u);
+}
+
+TEST_F(LogicTest, PortalGoesOnActivationAndWhenTheHeroStandsInIt) {
+    auto& portal = Spawn<Portal>(2101);
+    portal.position = {0, 0, 0};
+    portal.targetRoom = "station/hall";
+    portal.targetMarker = "MARKER DOOR";
+    portal.active = false;
+    portal.Update();
+    EXPECT_EQ(TheGame().gameState, STATE_PLAY);
+    portal.Trigger(ACTION_ACTIVATE, nullptr);  // a disabled portal still goes when told
+    EXPECT_EQ(TheGame().gameState, STATE_LOAD_ROOM);
+    EXPECT_EQ(TheGame().roomToLoad, "station/hall");
+    EXPECT_EQ(TheGame().startMarker, "MARKER DOOR");
+    TheGame().SetGameState(STATE_PLAY);
+    portal.active = true;
+    portal.Update();  // a box of size 0 holds the hero standing exactly on it
+    EXPECT_EQ(TheGame().gameState, STATE_LOAD_ROOM);
+}
+
+TEST_F(LogicTest, MessageWaitsThenFiresItsNextTarget) {
+    auto& message = Spawn<MessageEntity>(2005);
+    message.messageFile = "intro/welcome";
+    message.nextTarget = "target";
+    message.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_TRUE(listener->actions.empty());
+    message.Update();
+    EXPECT_EQ(listener->actions.size(), 1u);
+    message.delay = 1.0f;
+    message.Trigger(ACTION_ACTIVATE, nullptr);
+    message.Trigger(ACTION_STOP, nullptr);
+    for (int frame = 0; frame < 20; ++frame) Tick();
+    EXPECT_EQ(listener->actions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pelra
