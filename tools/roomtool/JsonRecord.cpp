@@ -1,6 +1,8 @@
 #include "JsonRecord.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -24,6 +26,71 @@ double ShortestDouble(float value) {
     const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
     *end = '\0';
     return std::strtod(text, nullptr);
+}
+
+nlohmann::ordered_json FloatJson(float value) {
+    if (std::isfinite(value)) return ShortestDouble(value);
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::string text = "nan:";
+    for (int shift = 28; shift >= 0; shift -= 4) text.push_back(hexDigits[(bits >> shift) & 0x0F]);
+    return text;
+}
+
+bool FloatFromJson(const nlohmann::ordered_json& json, float& value) {
+    if (json.is_number()) {
+        value = json.get<float>();
+        return true;
+    }
+    if (!json.is_string()) return false;
+    const std::string& text = json.get_ref<const std::string&>();
+    if (text == "inf" || text == "-inf") {
+        value = text == "inf" ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        return true;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (text.size() != 12 || text.rfind("nan:", 0) != 0 || !FromHex(text.substr(4), bytes)) return false;
+    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+                               static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+    value = std::bit_cast<float>(bits);
+    // Bits that are no NaN would be a second spelling of a number.
+    return std::isnan(value);
+}
+
+nlohmann::ordered_json TextJson(const std::string& text) {
+    std::string utf8;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            utf8.push_back(c);
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+bool TextFromJson(const nlohmann::ordered_json& json, std::size_t limit, std::string& text) {
+    if (!json.is_string()) return false;
+    const std::string& utf8 = json.get_ref<const std::string&>();
+    std::string bytes;
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead == 0) return false;
+        if (lead < 0x80) {
+            bytes.push_back(lead == '\\' ? '/' : static_cast<char>(lead));
+            continue;
+        }
+        // Only the two-byte forms of U+0080 to U+00FF are Latin-1.
+        if ((lead != 0xC2 && lead != 0xC3) || at + 1 == utf8.size()) return false;
+        const auto next = static_cast<unsigned char>(utf8[++at]);
+        if ((next & 0xC0) != 0x80) return false;
+        bytes.push_back(static_cast<char>(((lead & 0x1F) << 6) | (next & 0x3F)));
+    }
+    if (bytes.size() > limit) return false;
+    text = std::move(bytes);
+    return true;
 }
 
 std::string ToHex(const std::vector<std::uint8_t>& bytes) {
@@ -98,42 +165,31 @@ void JsonReader::Int16(const char* name, std::int16_t& value) {
 void JsonReader::Float(const char* name, float& value) {
     const nlohmann::ordered_json* given = Find(name);
     if (given == nullptr) return;
-    if (given->is_number()) {
-        value = given->get<float>();
-    } else {
-        Problem(name, "must be a number");
-    }
+    if (!FloatFromJson(*given, value)) Problem(name, "must be a number");
 }
 
 void JsonReader::Vector(const char* name, Vec3& value) {
     const nlohmann::ordered_json* given = Find(name);
     if (given == nullptr) return;
-    if (!given->is_array() || given->size() != 3 || !(*given)[0].is_number() || !(*given)[1].is_number() ||
-        !(*given)[2].is_number()) {
+    Vec3 read;
+    if (!given->is_array() || given->size() != 3 || !FloatFromJson((*given)[0], read.x) ||
+        !FloatFromJson((*given)[1], read.y) || !FloatFromJson((*given)[2], read.z)) {
         Problem(name, "must be three numbers [x, y, z]");
         return;
     }
-    value = {(*given)[0].get<float>(), (*given)[1].get<float>(), (*given)[2].get<float>()};
+    value = read;
 }
 
 void JsonReader::ShortText(const char* name, std::string& value) {
     const nlohmann::ordered_json* given = Find(name);
     if (given == nullptr) return;
-    if (!given->is_string() || given->get<std::string>().size() > 32) {
-        Problem(name, "must be a text of at most 32 characters");
-        return;
-    }
-    value = given->get<std::string>();
+    if (!TextFromJson(*given, 32, value)) Problem(name, "must be a Latin-1 text of at most 32 characters");
 }
 
 void JsonReader::LongText(const char* name, std::string& value) {
     const nlohmann::ordered_json* given = Find(name);
     if (given == nullptr) return;
-    if (!given->is_string() || given->get<std::string>().size() > 255) {
-        Problem(name, "must be a text of at most 255 characters");
-        return;
-    }
-    value = given->get<std::string>();
+    if (!TextFromJson(*given, 255, value)) Problem(name, "must be a Latin-1 text of at most 255 characters");
 }
 
 void JsonReader::Bytes(const char* name, std::vector<std::uint8_t>& value, std::size_t count) {

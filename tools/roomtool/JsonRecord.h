@@ -18,6 +18,21 @@ bool FromHex(const std::string& text, std::vector<std::uint8_t>& bytes);
 // "0.10000000149011612") and still converts back to the same float.
 double ShortestDouble(float value);
 
+// A float as JSON: a number when finite; JSON has no infinities or NaN, so
+// those are the texts "inf", "-inf" and "nan:" with the float's bits in hex,
+// which keeps every bit for the way back.
+nlohmann::ordered_json FloatJson(float value);
+// False when the JSON is neither a number nor such a text.
+bool FloatFromJson(const nlohmann::ordered_json& json, float& value);
+
+// Texts of room files are Latin-1 bytes (the game's font has those 256
+// glyphs); JSON texts are UTF-8, so each byte becomes the code point of the
+// same number and back. A text from JSON fails when it has a character
+// beyond Latin-1, a zero (which would end it in the file) or more than limit
+// bytes; backslashes become slashes, as the game reads them.
+nlohmann::ordered_json TextJson(const std::string& text);
+bool TextFromJson(const nlohmann::ordered_json& json, std::size_t limit, std::string& text);
+
 // Puts each visited field into a JSON object under its name.
 class JsonWriter : public RecordVisitor {
 public:
@@ -25,12 +40,12 @@ public:
     void Byte(const char* name, std::uint8_t& value) override { object[name] = value; }
     void Flag(const char* name, bool& value) override { object[name] = value; }
     void Int16(const char* name, std::int16_t& value) override { object[name] = value; }
-    void Float(const char* name, float& value) override { object[name] = ShortestDouble(value); }
+    void Float(const char* name, float& value) override { object[name] = FloatJson(value); }
     void Vector(const char* name, Vec3& value) override {
-        object[name] = {ShortestDouble(value.x), ShortestDouble(value.y), ShortestDouble(value.z)};
+        object[name] = {FloatJson(value.x), FloatJson(value.y), FloatJson(value.z)};
     }
-    void ShortText(const char* name, std::string& value) override { object[name] = value; }
-    void LongText(const char* name, std::string& value) override { object[name] = value; }
+    void ShortText(const char* name, std::string& value) override { object[name] = TextJson(value); }
+    void LongText(const char* name, std::string& value) override { object[name] = TextJson(value); }
     void Bytes(const char* name, std::vector<std::uint8_t>& value, std::size_t) override { object[name] = ToHex(value); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <set>
 #include <tuple>
@@ -22,9 +23,14 @@ constexpr int grid = FieldCell::gridSize;
 constexpr std::string_view cellCodes =
     ".#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*=~^:;,_!?$%&()<>[]{}|/@'`";
 
-using CellValues = std::tuple<std::int16_t, std::int16_t, float, float>;
+// Heights by their bits: NaN would break the map's order, and 0 and -0 are
+// different bytes in the file.
+using CellValues = std::tuple<std::int16_t, std::int16_t, std::uint32_t, std::uint32_t>;
 
-CellValues ValuesOf(const FieldCell& cell) { return {cell.fieldTypus, cell.material, cell.height, cell.height2}; }
+CellValues ValuesOf(const FieldCell& cell) {
+    return {cell.fieldTypus, cell.material, std::bit_cast<std::uint32_t>(cell.height),
+            std::bit_cast<std::uint32_t>(cell.height2)};
+}
 
 Json CellJson(FieldCell cell) {
     Json object;
@@ -46,7 +52,10 @@ Json GroundToJson(RoomData& room) {
     for (std::size_t k = 0; k < byUse.size() && k < cellCodes.size(); ++k) {
         codes[byUse[k].second] = cellCodes[k];
         FieldCell sample;
-        std::tie(sample.fieldTypus, sample.material, sample.height, sample.height2) = byUse[k].second;
+        std::uint32_t height = 0, height2 = 0;
+        std::tie(sample.fieldTypus, sample.material, height, height2) = byUse[k].second;
+        sample.height = std::bit_cast<float>(height);
+        sample.height2 = std::bit_cast<float>(height2);
         legend[std::string(1, cellCodes[k])] = CellJson(sample);
     }
     const char fallback = cellCodes[0];  // under a cell listed one by one
@@ -205,11 +214,9 @@ void Builder::Header(const Json& header) {
 
 void Builder::TileModels(const Json& models) {
     for (std::size_t k = 0; k < models.size(); ++k) {
-        if (!models[k].is_string() || models[k].get<std::string>().size() > 255) {
-            problems.push_back("tile model " + std::to_string(k) + " must be a text of at most 255 characters");
-            continue;
+        if (!TextFromJson(models[k], 255, room.header.tileModels[k])) {
+            problems.push_back("tile model " + std::to_string(k) + " must be a Latin-1 text of at most 255 characters");
         }
-        room.header.tileModels[k] = models[k].get<std::string>();
     }
 }
 
@@ -361,7 +368,7 @@ Json RoomToJson(RoomData& room) {
     }
     json["header"] = header;
     Json models = Json::array();
-    for (const std::string& model : room.header.tileModels) models.push_back(model);
+    for (const std::string& model : room.header.tileModels) models.push_back(TextJson(model));
     while (!models.empty() && models.back().get<std::string>().empty()) models.erase(models.size() - 1);
     json["tileModels"] = models;
     json["ground"] = GroundToJson(room);

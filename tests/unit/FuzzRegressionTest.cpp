@@ -1,0 +1,137 @@
+// Inputs the fuzz targets in fuzz/ found faults with, kept small: each case
+// failed before its fix. The sanitised test run (scripts/test.sh) runs these
+// under AddressSanitizer as well.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "RoomData.h"
+#include "RoomJson.h"
+#include "TestSupport.h"
+#include "world/EntityFactory.h"
+
+namespace pelra {
+namespace {
+
+using roomtool::RoomData;
+using Json = nlohmann::ordered_json;
+
+std::string RoomBytes(RoomData& room) {
+    std::FILE* stream = std::tmpfile();
+    EXPECT_TRUE(room.Write(stream).empty());
+    std::string bytes(static_cast<std::size_t>(std::ftell(stream)), '\0');
+    std::rewind(stream);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), stream), bytes.size());
+    std::fclose(stream);
+    return bytes;
+}
+
+// What `pelra-room dump` then `pelra-room build` makes of a room file: the
+// JSON goes through its text, as between the two commands.
+std::string DumpedAndBuilt(const std::string& bytes, std::vector<std::string>& problems) {
+    RoomData read;
+    test::MemoryStream in(bytes);
+    EXPECT_TRUE(read.Read(in.get()).Ok());
+    RoomData built;
+    RoomFromJson(Json::parse(roomtool::RoomToJson(read).dump(2)), ".", built, problems);
+    return RoomBytes(built);
+}
+
+// Floats JSON has no number for, and the two zeros, in a ground cell, a
+// light and an entity's position.
+class FuzzRegressionRoomFloatTest : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(FuzzRegressionRoomFloatTest, DumpThenBuildKeepsTheBits) {
+    const float value = std::bit_cast<float>(GetParam());
+    RoomData room;
+    room.Cell(3, 4).height = value;
+    room.Cell(59, 59).height2 = value;
+    room.lights.emplace_back().range = value;
+    room.entities.push_back(CreateEntity(2007));
+    room.entities.back()->position.y = value;
+    const std::string bytes = RoomBytes(room);
+    std::vector<std::string> problems;
+    const std::string rebuilt = DumpedAndBuilt(bytes, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(rebuilt, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, FuzzRegressionRoomFloatTest,
+                         testing::Values(0x80000000u,   // -0
+                                         0x7FC00000u,   // the usual quiet NaN
+                                         0xFFFFFFFFu,   // a negative NaN with a payload
+                                         0x7F800001u,   // a signalling NaN
+                                         0x7F800000u,   // infinity
+                                         0xFF800000u,   // minus infinity
+                                         0x00000001u),  // the smallest denormal
+                         [](const testing::TestParamInfo<std::uint32_t>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "x%08X", info.param);
+                             return std::string(name);
+                         });
+
+// Texts are Latin-1 bytes; a byte above 127 made the dump throw on its way
+// to JSON text.
+TEST(FuzzRegressionRoomTextTest, Latin1TextsDumpAndBuildBack) {
+    RoomData room;
+    room.header.name = "Caf\xE9 \xB5";
+    room.header.description = "\x80\xFF";
+    room.header.tileModels[0] = "w\xE4nde";
+    room.entities.push_back(CreateEntity(2007));
+    room.entities.back()->name = "\xB5";
+    const std::string bytes = RoomBytes(room);
+    std::vector<std::string> problems;
+    const std::string rebuilt = DumpedAndBuilt(bytes, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(rebuilt, bytes);
+
+    RoomData read;
+    test::MemoryStream in(bytes);
+    ASSERT_TRUE(read.Read(in.get()).Ok());
+    EXPECT_EQ(roomtool::RoomToJson(read)["header"]["name"], "Caf\u00E9 \u00B5");
+}
+
+struct JsonTextCase {
+    const char* name;
+    const char* json;
+    const char* stored;  // nullptr: refused
+};
+
+class FuzzRegressionJsonTextTest : public testing::TestWithParam<JsonTextCase> {};
+
+TEST_P(FuzzRegressionJsonTextTest, IsStoredAsTheGameReadsItOrRefused) {
+    RoomData room;
+    std::vector<std::string> problems;
+    RoomFromJson(Json::parse(GetParam().json), ".", room, problems);
+    if (GetParam().stored == nullptr) {
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems.front().find("Latin-1 text"), std::string::npos) << problems.front();
+        return;
+    }
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(room.header.name, GetParam().stored);
+    // And the file reads back to the same text.
+    RoomData read;
+    test::MemoryStream in(RoomBytes(room));
+    ASSERT_TRUE(read.Read(in.get()).Ok());
+    EXPECT_EQ(read.header.name, GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FuzzRegressionJsonTextTest,
+    testing::Values(JsonTextCase{"latin1", R"({"header": {"name": "\u00e9\u00ff"}})", "\xE9\xFF"},
+                    JsonTextCase{"backslash", R"({"header": {"name": "a\\b"}})", "a/b"},
+                    JsonTextCase{"beyondLatin1", R"({"header": {"name": "\u0100"}})", nullptr},
+                    JsonTextCase{"zero", R"({"header": {"name": "a\u0000b"}})", nullptr},
+                    // 32 characters of two UTF-8 bytes each still fit a 32-byte field.
+                    JsonTextCase{"longInUtf8", R"({"header": {"name": "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}})",
+                                 "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"}),
+    [](const testing::TestParamInfo<JsonTextCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pelra
