@@ -10,6 +10,7 @@ packages=(
   libopenal-dev libsndfile1-dev libpng-dev nlohmann-json3-dev
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth
 )
 missing=()

@@ -1,0 +1,212 @@
+// pelra-fuzz-seeds OUT: writes small, varied seed inputs for every fuzz
+// target into OUT/TARGET/, made with the project's own writers, so that the
+// targets start from every record kind and layout even without the generated
+// game data: each entity class, bitmap layouts from 1 to 32 bits and RLE,
+// both TGA depths, an animated model.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BitmapFiles.h"
+#include "FuzzSupport.h"
+#include "RoomData.h"
+#include "RoomJson.h"
+#include "graphics/Ms3dFile.h"
+#include "graphics/PngImage.h"
+#include "graphics/TgaImage.h"
+#include "world/EntityFactory.h"
+
+namespace {
+
+using namespace pelra;
+namespace fs = std::filesystem;
+
+fs::path out;
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
+    fs::create_directories(out / target);
+    std::ofstream(out / target / name, std::ios::binary) << bytes;
+}
+
+std::string Joined(std::initializer_list<std::string> parts) {
+    std::string joined;
+    bool first = true;
+    for (const std::string& part : parts) {
+        if (!first) joined += fuzz::partSeparator;
+        first = false;
+        joined += part;
+    }
+    return joined;
+}
+
+// A fixed-width text field of a binary record: length byte, then the text
+// padded with zeros.
+std::string Field(const std::string& text, std::size_t width) {
+    std::string field(1, static_cast<char>(text.size()));
+    field += text;
+    field.append(width - text.size(), '\0');
+    return field;
+}
+
+void Bitmaps() {
+    using test::BmpLayout;
+    const auto picture = [](int colours) {
+        test::Picture p{5, 3, {}};
+        for (int i = 0; i < 15; ++i) {
+            const auto c = static_cast<std::uint8_t>(i % colours * 40);
+            p.pixels.push_back({c, static_cast<std::uint8_t>(255 - c), static_cast<std::uint8_t>(i * 17)});
+        }
+        return p;
+    };
+    const std::pair<BmpLayout, const char*> layouts[] = {
+        {BmpLayout::Info24, "info24"}, {BmpLayout::Info24TopDown, "info24topdown"}, {BmpLayout::Info32, "info32"},
+        {BmpLayout::Info16, "info16"}, {BmpLayout::BitFields565, "bitfields565"},   {BmpLayout::Info8, "info8"},
+        {BmpLayout::Info4, "info4"},   {BmpLayout::Info1, "info1"},                 {BmpLayout::Core24, "core24"},
+        {BmpLayout::Core8, "core8"},   {BmpLayout::Rle8, "rle8"}};
+    for (const auto& [layout, name] : layouts) {
+        Seed("bmp", std::string(name) + ".bmp", test::BmpBuilder::Build(picture(layout == BmpLayout::Info1 ? 2 : 6), layout));
+    }
+}
+
+void Images() {
+    for (int bits : {24, 32}) {
+        TgaImage image;
+        image.width = 3;
+        image.height = 2;
+        image.bitsPerPixel = bits;
+        for (std::size_t i = 0; i < image.ByteCount(); ++i) image.pixels.push_back(static_cast<std::uint8_t>(i * 13));
+        const fs::path path = out / "tga" / ("rgb" + std::to_string(bits) + ".tga");
+        fs::create_directories(path.parent_path());
+        WriteTga(path.string(), image);
+    }
+    RgbImage png;
+    png.width = 3;
+    png.height = 2;
+    for (int i = 0; i < 18; ++i) png.pixels.push_back(static_cast<std::uint8_t>(i * 14));
+    fs::create_directories(out / "png");
+    WritePng((out / "png/rgb.png").string(), png);
+}
+
+ms3d::Vertex At(Vec3 position, std::int8_t bone) {
+    ms3d::Vertex vertex;
+    vertex.position = position;
+    vertex.bone = bone;
+    return vertex;
+}
+
+ms3d::Joint JointAt(const char* name, const char* parent, Vec3 position) {
+    ms3d::Joint joint;
+    joint.name = name;
+    joint.parent = parent;
+    joint.position = position;
+    return joint;
+}
+
+ms3d::File Arm() {
+    ms3d::File file;
+    file.vertices = {At({1, 0, 0}, 0), At({3, 0, 0}, 1), At({0, 0, 7}, -1), At({5, 1, 0}, 2)};
+    file.triangles.resize(2);
+    file.triangles[0].vertices = {0, 1, 2};
+    file.triangles[1].vertices = {1, 2, 3};
+    file.triangles[1].t = {0.5f, 1.0f, 0.0f};
+    ms3d::Group group;
+    group.name = "arm";
+    group.triangles = {0, 1};
+    group.material = 0;
+    file.groups = {group};
+    ms3d::Material material;
+    material.name = "2skin";
+    material.texture = "skin.bmp";
+    file.materials = {material};
+    file.fps = 10.0f;
+    file.joints = {JointAt("root", "", {0, 0, 0}), JointAt("arm", "root", {2, 0, 0}), JointAt("free", "", {5, 0, 0})};
+    return file;
+}
+
+std::string Encoded(const ms3d::File& file) {
+    std::string problem;
+    const auto bytes = ms3d::Encode(file, problem);
+    if (!bytes) fuzz::Fail("cannot encode a seed model: " + problem);
+    return std::string(bytes->begin(), bytes->end());
+}
+
+void Models() {
+    const std::string arm = Encoded(Arm());
+    ms3d::File swingFile = Arm();
+    swingFile.joints[0].rotationKeys = {{0.0f, {0, 0, 0}}, {0.5f, {0, 3.0f, 0}}, {1.0f, {0, -3.0f, 6.0f}}};
+    swingFile.joints[1].rotationKeys = {{0.0f, {0, 0, 0}}};
+    swingFile.joints[1].positionKeys = {{0.0f, {0, 0, 0}}, {1.0f, {0, 1, 0}}};
+    const std::string swing = Encoded(swingFile);
+    const std::string description =
+        "[MODEL_BASEDATA]\narm\n0.5\n[MODEL_TEXTUREBLEND]\nADDITIVE\n0.5\n[MODEL_CULLFACE]\nFALSE\n"
+        "[MODEL_ALPHATEST]\nTRUE\n0.4\n[MODEL_DETAILMAP]\nTRUE\n2.0\n[MODEL_ANIMATION]\nswing\nwave\n\n"
+        "[MODEL_DESCRIPTION]\nAn arm\nfirst line\nsecond line\n\n[MODEL_INVENTORYSIZE]\n1.5\n";
+    Seed("ms3d", "arm.ms3d", arm);
+    Seed("ms3d", "arm_swing.ms3d", swing);
+    Seed("model_load", "arm.seed", Joined({arm, description, swing}));
+    Seed("model_description", "arm.ini", description);
+    Seed("keyword_file", "arm.ini", description);
+}
+
+void Rooms() {
+    roomtool::RoomData room;
+    room.header.name = "Seed";
+    room.header.skyTexture = "sky";
+    room.header.tileModels[0] = "wall";
+    room.Cell(1, 2).fieldTypus = 4;
+    room.Cell(1, 2).height = 0.5f;
+    for (int k = 0; k < 2; ++k) {
+        Light& light = room.lights.emplace_back();
+        light.lightTypus = 0;
+        light.effect = static_cast<std::int16_t>(k + 3);
+    }
+    for (const EntityClass& entityClass : EntityClasses()) {
+        Entity& entity = *room.entities.emplace_back(entityClass.create());
+        entity.name = std::string("E_") + entityClass.keyword;
+        entity.modelName = "wall";
+    }
+    room.hasQuads = true;
+    WorldQuad& quad = *room.quads.emplace_back(std::make_unique<WorldQuad>());
+    quad.quadTypus = 0;
+    quad.textureName = "concrete";
+    quad.lightmapWidth = 2;
+    quad.lightmapHeight = 1;
+    quad.lightmap = {1, 2, 3, 4, 5, 6};
+    fuzz::MemoryOutput bytes;
+    if (!room.Write(bytes.get()).empty()) fuzz::Fail("cannot write the seed room");
+    Seed("room_file", "every-class.rer", bytes.Bytes());
+    Seed("room_json", "every-class.json", roomtool::RoomToJson(room).dump(1));
+}
+
+void KeywordFiles() {
+    const std::string config =
+        "[DISPLAY_SETTINGS]\n640\n480\n16\nFALSE\n[DISPLAY_PARAMETERS]\nTRUE\nFALSE\nTRUE\nTRUE\n1\n"
+        "[DISPLAY_BLOOD]\nTRUE\nTRUE\n[SOUND_SETTINGS]\nTRUE\nFALSE\nTRUE\nTRUE\nFALSE\n44100\n200\n32\n";
+    Seed("config", "all-sections.seed",
+         Joined({config, "[TEXTURE_FILENAME]\nfont/font\nsky\n\n", "[MODEL_FILENAME]\nitem/key\nunit/hero\n\n",
+                 "010 011 012 013 014 015 016 017 018 019 020 021 022 023 024 025\n", Field("Hall", 32) + "\x07" + '\0'}));
+    std::string record = "[RECORD]\n";
+    record += {'\x01', '\x02', '\0', '\0', '\0', '\x3f'};
+    record += std::string(12, '\0') + Field("abc", 32) + Field("a\\long\\path", 255);
+    Seed("keyword_file", "values.ini",
+         "[VALUES]\nline\\with\\slashes\n-12\n2147483647\n0.25\nTRUE\n[LIST]\nfirst\nsecond\n\n" + record);
+    Seed("key_timeline", "keys.keys", "# a comment\n20 Return\n22\n30 Up LeftCtrl 57\n40\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: pelra-fuzz-seeds OUT\n");
+        return 2;
+    }
+    out = argv[1];
+    Bitmaps();
+    Images();
+    Models();
+    Rooms();
+    KeywordFiles();
+    return 0;
+}

@@ -1,0 +1,76 @@
+// The configuration file and the other keyword files the engine reads at
+// start: pelra.ini, the texture list, the model list, the font's glyph
+// widths and a save slot's header, split at the part separator. Then every
+// settings key is pressed once, as the player would with those settings.
+
+#include "FuzzSupport.h"
+#include "effects/SoundSystem.h"
+#include "engine/Game.h"
+#include "engine/platform/Keyboard.h"
+#include "graphics/ModelEngine.h"
+#include "interface/Layer2D.h"
+#include "interface/Menus.h"
+#include "world/Room.h"
+
+namespace {
+
+using namespace pelra;
+
+class HeldKeys : public platform::Keyboard {
+public:
+    bool Acquire() override { return true; }
+    platform::KeyReadResult Read(platform::KeyState& keys) override {
+        keys = held;
+        return platform::KeyReadResult::Ok;
+    }
+    platform::KeyState held{};
+};
+
+// F2 to F9, the keys that change display settings and the game speed.
+constexpr int settingsKeys[] = {60, 61, 63, 64, 65, 66, 67};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path& folder = fuzz::WorkFolder();
+    const std::vector<std::string_view> parts = fuzz::SplitParts(data, size, 5);
+    std::filesystem::remove_all(folder / "art");
+    std::filesystem::remove_all(folder / "data");
+    fuzz::WriteFile(folder / "pelra.ini", parts[0]);
+    fuzz::WriteFile(folder / "art/loadtexture.ini", parts[1]);
+    fuzz::WriteFile(folder / "data/model/loadmodel.ini", parts[2]);
+    fuzz::WriteFile(folder / "art/font/font.ini", parts[3]);
+    fuzz::WriteFile(folder / "data/world/savegame/save1.dat", parts[4]);
+
+    fuzz::WindowlessEngine windowless;
+    Engine& engine = windowless.engine;
+    engine.ReadConfig();
+    Renderer& renderer = *engine.renderer;
+    renderer.engine = &engine;
+    renderer.ConnectParts();
+    renderer.textures->Init();
+    engine.modelEngine->engine = &engine;
+    engine.modelEngine->Init();
+    renderer.layer2D->LoadGlyphWidths();
+    renderer.menus->RefreshSlots();
+
+    HeldKeys keyboard;
+    engine.keyboard = &keyboard;
+    engine.room->engine = &engine;
+    engine.room->SetUp();
+    engine.soundSystem->engine = &engine;
+    engine.game->engine = &engine;
+    engine.game->Init();
+    for (int key : settingsKeys) {
+        keyboard.held.fill(0);
+        keyboard.held[static_cast<std::size_t>(key)] = 0x80;
+        windowless.clock.now += 100;
+        engine.Frame();
+        renderer.DrawFrame();
+        keyboard.held.fill(0);
+        windowless.clock.now += 100;
+        engine.Frame();
+    }
+    engine.modelEngine->Shutdown();
+    return 0;
+}

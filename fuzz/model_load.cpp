@@ -1,0 +1,84 @@
+// A whole model as the game loads it: the input is a mesh (.ms3d), its
+// description file (.ini) and an animation file (.ms3d), split at the part
+// separator. The animation is stored under every animation name the
+// description lists (the first few), then the model is loaded, animated at
+// several times and skinned.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "FuzzSupport.h"
+#include "graphics/Model.h"
+#include "graphics/ModelEngine.h"
+
+namespace {
+
+using namespace pelra;
+
+constexpr std::size_t animationFilesWritten = 3;
+
+// The animation names as the model's own reader takes them.
+std::vector<std::string> ListedAnimations(std::string_view description, const FileIO& io) {
+    std::vector<std::string> names;
+    fuzz::MemoryStream in(description);
+    io.ReadSections(in.get(), {{"[MODEL_ANIMATION]", [&](std::FILE* s) {
+                                    for (std::string& name : io.ReadList(s)) names.push_back(std::move(name));
+                                }}});
+    return names;
+}
+
+void CheckSkinned(const Model& model) {
+    for (const Vec3& v : model.skinnedVertices) {
+        // Only touched, so that each one is read.
+        volatile float sum = v.x + v.y + v.z;
+        (void)sum;
+    }
+    fuzz::Check(model.skinnedVertices.size() == model.vertices.size(), "skinned vertices and vertices differ in count");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path& folder = fuzz::WorkFolder();
+    static fuzz::WindowlessEngine windowless;
+    Engine& engine = windowless.engine;
+    const std::vector<std::string_view> parts = fuzz::SplitParts(data, size, 3);
+
+    std::filesystem::remove_all(folder / "data");
+    const std::filesystem::path models = folder / "data/model";
+    fuzz::WriteFile(models / "fuzz.ms3d", parts[0]);
+    fuzz::WriteFile(models / "fuzz.ini", parts[1]);
+    std::set<std::string> written;
+    for (const std::string& name : ListedAnimations(parts[1], *engine.fileIO)) {
+        if (written.size() == animationFilesWritten) break;
+        // Names that leave the folder or are no file name are simply not found.
+        if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || !written.insert(name).second) {
+            continue;
+        }
+        fuzz::WriteFile(models / ("fuzz_" + name + ".ms3d"), parts[2]);
+    }
+
+    Model model;
+    model.engine = &engine;
+    model.modelEngine = engine.modelEngine.get();
+    model.Load("fuzz");
+    if (model.loaded) {
+        model.SkinVertices(-1);
+        CheckSkinned(model);
+        for (std::int16_t a = 0; a < model.animationCount; ++a) {
+            fuzz::Check(model.FindAnimation(model.animations[static_cast<std::size_t>(a)].name) <= a,
+                        "an animation is not found by its name");
+            const float length = model.animations[static_cast<std::size_t>(a)].length;
+            for (float time : {0.0f, 1.0f, length / 2.0f, length, length + 1.0f, -1.0f,
+                               std::numeric_limits<float>::quiet_NaN()}) {
+                model.EvaluateAnimation(a, time);
+                model.SkinVertices(a);
+                CheckSkinned(model);
+            }
+        }
+    }
+    model.Release();
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Room files (.rer): the room tool's reader and the game's room loading.
+// A file that reads whole must come back the same through the readable form:
+// written as read, dumped to JSON text and built again, the bytes agree, and
+// reading the written file once more gives the same bytes again.
+
+#include <nlohmann/json.hpp>
+
+#include "FuzzSupport.h"
+#include "RoomData.h"
+#include "RoomJson.h"
+#include "effects/SoundSystem.h"
+#include "engine/Game.h"
+#include "graphics/ModelEngine.h"
+#include "interface/Layer2D.h"
+#include "world/Room.h"
+
+namespace {
+
+using namespace pelra;
+using roomtool::RoomData;
+
+std::string Written(RoomData& room) {
+    fuzz::MemoryOutput out;
+    const std::vector<std::string> tooLong = room.Write(out.get());
+    fuzz::Check(tooLong.empty(), "a text read from a room file does not fit its field: " +
+                                     (tooLong.empty() ? std::string() : tooLong.front()));
+    return out.Bytes();
+}
+
+void CheckRoundTrip(RoomData& room) {
+    const std::string bytes = Written(room);
+
+    const std::string text = roomtool::RoomToJson(room).dump(2);
+    RoomData built;
+    std::vector<std::string> problems;
+    roomtool::RoomFromJson(nlohmann::ordered_json::parse(text), fuzz::WorkFolder(), built, problems);
+    fuzz::Check(problems.empty(), "the dump of a room does not build: " + (problems.empty() ? "" : problems.front()));
+    if (Written(built) != bytes) {
+        fuzz::CheckSame(text, roomtool::RoomToJson(built).dump(2), "dumping and building a room changes its bytes");
+        fuzz::CheckSame(bytes, Written(built), "dumping and building a room changes its bytes");
+    }
+
+    RoomData again;
+    fuzz::MemoryStream in(bytes);
+    fuzz::Check(again.Read(in.get()).Ok(), "a written room does not read back");
+    fuzz::CheckSame(Written(again), bytes, "reading a written room changes its bytes");
+}
+
+// The game's own loading, as the room tests run it: no window, no sound.
+void LoadInGame(std::string_view bytes) {
+    fuzz::WriteFile(fuzz::WorkFolder() / "data/world/room/fuzz.rer", bytes);
+    fuzz::WindowlessEngine windowless;
+    Engine& engine = windowless.engine;
+    engine.renderer->engine = &engine;
+    engine.renderer->ConnectParts();
+    engine.modelEngine->engine = &engine;
+    engine.room->engine = &engine;
+    engine.room->SetUp();
+    engine.soundSystem->engine = &engine;
+    engine.game->engine = &engine;
+    engine.game->Init();
+    engine.room->LoadRoom("fuzz");
+    engine.room->Clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::WorkFolder();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    RoomData room;
+    fuzz::MemoryStream in(bytes);
+    if (room.Read(in.get()).Ok()) CheckRoundTrip(room);
+    LoadInGame(bytes);
+    return 0;
+}
