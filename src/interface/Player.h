@@ -20,6 +20,8 @@ class Player {
 public:
     static constexpr int itemCount = 128;
     static constexpr std::int16_t fullHealth = 100;
+    // Ids 1 to 10 are weapons, 11 to 20 their ammunition.
+    static constexpr std::int16_t lastAmmunitionId = 20;
 
     Engine* engine = nullptr;
     Game* game = nullptr;
@@ -29,6 +31,10 @@ public:
     void Frame();
     void Shutdown();
     bool HasWeapon() const { return weaponIndex >= 0; }
+    // Puts count of an item into the list; weapon and ammunition ids belong
+    // to the weapon slots and are not listed.
+    void AddItem(std::int16_t itemId, std::int16_t count, std::int16_t inventoryModel);
+    bool HasItem(std::int16_t itemId) const;
 
     std::int16_t health = fullHealth;
     std::int16_t weaponIndex = -1;

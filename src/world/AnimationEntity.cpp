@@ -1,6 +1,7 @@
 #include "world/AnimationEntity.h"
 
 #include "engine/Record.h"
+#include "world/Room.h"
 
 namespace pelra {
 
@@ -18,6 +19,14 @@ void AnimationEntity::DescribeRecord(RecordVisitor& record) {
     record.Float("playSpeed", playSpeed);
     record.Byte("playLoop", playLoop);
     for (int i = 0; i < targetCount; ++i) record.ShortText(targetNames[i], targets[i]);
+}
+
+void AnimationEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
+    if (action != ACTION_ACTIVATE) return;
+    for (const std::string& target : targets) {
+        if (target.size() < 2) continue;
+        if (Entity* entity = room->FindEntity(target)) entity->PlayAnimation(animationToPlay, playMode, playLoop != 0, playSpeed);
+    }
 }
 
 }  // namespace pelra

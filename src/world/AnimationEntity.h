@@ -14,6 +14,7 @@ public:
     static constexpr int targetCount = 4;
 
     AnimationEntity();
+    void Trigger(std::int16_t action, Entity* sender) override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::string animationToPlay;

@@ -13,6 +13,8 @@ class ItemEntity : public Entity {
 public:
     ItemEntity();
     void Init() override;
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::int16_t itemType = 0;  // inventory kind; 0 gives nothing
@@ -27,6 +29,12 @@ public:
 
     bool taking = false;
     float timer = 0.0f;  // time since the pick-up started
+
+private:
+    // The hero stands by, faces the item and hits the use key.
+    bool HeroTakes() const;
+    void Start();
+    void Complete();
 };
 
 }  // namespace pelra

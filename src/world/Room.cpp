@@ -11,6 +11,7 @@
 #include "graphics/ModelRenderer.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
+#include "actors/Unit.h"
 #include "world/Entity.h"
 #include "world/EntityFactory.h"
 
@@ -262,6 +263,19 @@ const FieldCell* Room::CellAt(float x, float z) const {
     const int i = std::min(static_cast<int>(x + half), FieldCell::gridSize - 1);
     const int j = std::min(static_cast<int>(z + half), FieldCell::gridSize - 1);
     return &fields[i * FieldCell::gridSize + j];
+}
+
+Unit* Room::FindHitUnit(Vec3 point, float radius, std::int16_t team, bool livingOnly, bool acceptingOnly,
+                        std::int16_t kind, std::int16_t damage, Entity* exclude) const {
+    Unit* found = nullptr;
+    for (int index = 0; index <= lastEntity; ++index) {
+        auto* unit = dynamic_cast<Unit*>(entities[index].get());
+        if (unit == nullptr || unit == exclude || !unit->IsAlive() || !unit->IsCategory(CATEGORY_UNIT)) continue;
+        if ((livingOnly && !unit->IsLiving()) || (team != -1 && unit->team != team)) continue;
+        if (acceptingOnly && !unit->AcceptsHit(exclude, point, kind, damage)) continue;
+        if (unit->PointInside(point, radius)) found = unit;
+    }
+    return found;
 }
 
 bool Room::CollideWorld(const Entity* mover, Vec3& position, Vec3 previous, float radius, bool withFields,

@@ -18,6 +18,7 @@ namespace pelra {
 
 class Engine;
 class Entity;
+class Unit;
 
 // The loaded room: header, ground cells, lights, entities in their 128 slots,
 // world quads and the view camera. Every table is made once and reused.
@@ -71,6 +72,10 @@ public:
     // Ground: the cell under a point (none off the grid) and its height there.
     const FieldCell* CellAt(float x, float z) const;
     float GroundHeight(float x, float z) const;
+    // The unit in the highest slot that point hits, or null: live, of the
+    // team (-1 any), not exclude, living and accepting the hit when asked.
+    Unit* FindHitUnit(Vec3 point, float radius, std::int16_t team, bool livingOnly, bool acceptingOnly,
+                      std::int16_t kind, std::int16_t damage, Entity* exclude) const;
     // Moves a body of radius from previous to position against the blocked
     // cells and the live entities other than mover; true when anything hit.
     bool CollideWorld(const Entity* mover, Vec3& position, Vec3 previous, float radius, bool withFields,

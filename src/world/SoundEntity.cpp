@@ -1,6 +1,10 @@
 #include "world/SoundEntity.h"
 
+#include "effects/SoundSystem.h"
+#include "engine/Engine.h"
 #include "engine/Record.h"
+#include "world/MathService.h"
+#include "world/Room.h"
 
 namespace pelra {
 
@@ -19,6 +23,44 @@ void SoundEntity::DescribeRecord(RecordVisitor& record) {
     record.Int16("repeatMode", repeatMode);
     record.Int16("chance", chance);
     record.Float("interval", interval);
+}
+
+void SoundEntity::Trigger(std::int16_t action, Entity* sender) {
+    if (action == ACTION_ACTIVATE) Play(sender);
+}
+
+void SoundEntity::Update() {
+    if (repeatMode == 0 || !active) return;
+    engine->Rewind(timer);
+    if (timer > 0.0f) return;
+    if (repeatMode == 1) {
+        Play(nullptr);
+        engine->LogLine("Ambience sound: '" + soundName + "'");
+    } else if (repeatMode == 2 && engine->math->RandomRange(0.0f, 100.0f) < chance) {
+        Play(nullptr);
+        engine->LogLine("Random sound: '" + soundName + "'");
+    }
+    timer = interval * 10.0f;
+}
+
+void SoundEntity::Play(const Entity* sender) {
+    SoundSystem& sound = *engine->soundSystem;
+    switch (source) {
+        case 0: sound.PlayFlat(soundName, volume); return;
+        case 1: sound.PlayAtPitched(soundName, position, volume, soundFactor); return;
+        case 2:
+            if (const Entity* at = room->FindEntity(sourceName)) {
+                sound.PlayAtPitched(soundName, at->position, volume, soundFactor);
+            } else {
+                engine->ReportError("QB_ESOUND", "Source Entity '" + sourceName + "' not found!");
+            }
+            return;
+        case 3:
+            // A repeating sound has no sender to play at.
+            if (sender != nullptr) sound.PlayAtPitched(soundName, sender->position, volume, soundFactor);
+            return;
+        default: engine->ReportError("QB_ESOUND", "Undefined sound source!");
+    }
 }
 
 }  // namespace pelra

@@ -12,7 +12,11 @@ namespace pelra {
 class SoundEntity : public Entity {
 public:
     SoundEntity();
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
     void DescribeRecord(RecordVisitor& record) override;
+    // Plays the sound where source says; sender is the triggering entity.
+    void Play(const Entity* sender);
 
     std::string soundName;  // also the file the room loads into its sound list
     std::int16_t volume = 100;

@@ -13,9 +13,12 @@ namespace pelra {
 class Tile : public Entity {
 public:
     Tile();
+    bool Collide(Vec3& position, Vec3 previous, float radius, bool resolve) override;
     void Update() override;
     void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
+    // Sends the tile toward target; waypoint names the next leg, if any.
+    void MoveTo(float speed, float turn, Vec3 target, Entity* waypoint);
 
     Vec3 spin;  // degrees per second about x, y, z
     std::int16_t shape = 0;  // 0 none, 1 vertical cylinder, 2 box
@@ -29,12 +32,16 @@ public:
     EntityRef waypoint;
     bool spinning = false;
     bool moving = false;
+
+private:
+    void MoveStep();
 };
 
 // A tile the hero uses to change room; may be locked by a game variable.
 class Door : public Tile {
 public:
     Door();
+    void Trigger(std::int16_t action, Entity* sender) override;
     void Update() override;
     void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
@@ -58,12 +65,22 @@ public:
 
     bool opening = false;
     float timer = 0.0f;
+
+private:
+    bool HeroUses() const;
+    // Unlocks with the key if the hero has it; true while still locked.
+    bool Locked();
+    void Open();
+    void RunOpening();
 };
 
 // Sends a named tile off along a chain of waypoints.
 class TileMover : public Entity {
 public:
     TileMover();
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
+    void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
 
     std::string tileName;

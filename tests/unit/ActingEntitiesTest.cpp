@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "RoomTestSupport.h"
+#include "actors/Enemies.h"
+#include "interface/Player.h"
+#include "world/AnimationEntity.h"
+#include "world/AttackProbes.h"
+#include "world/FieldCell.h"
+#include "world/ItemEntity.h"
+#include "world/Markers.h"
+#include "world/SoundEntity.h"
+#include "world/Tiles.h"
+
+namespace pelra {
+namespace {
+
+constexpr int keyReturn = 28;
+
+// Remembers the names of the listeners that were fired, in order.
+class Listener : public Entity {
+public:
+    explicit Listener(std::vector<std::string>& fired) : fired(fired) { typus = 1; }
+    void Trigger(std::int16_t action, Entity*) override {
+        if (action == ACTION_ACTIVATE) fired.push_back(name);
+    }
+    std::vector<std::string>& fired;
+};
+
+// A room in play on walkable floor with the hero at the origin facing -z.
+class ActingTest : public test::RoomFixture {
+protected:
+    ActingTest() {
+        for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
+        TheGame().SetGameState(STATE_PLAY);
+        for (const char* listenerName : {"start", "done", "locked", "unlocked", "opened"}) {
+            auto listener = std::make_unique<Listener>(fired);
+            listener->name = listenerName;
+            TheRoom().ReplaceSlot(TheRoom().lastEntity + 1, std::move(listener));
+            TheRoom().RecountEntities();
+        }
+        hero = static_cast<Unit*>(TheRoom().SpawnEntity(Room::heroTypus, {}, {}, 1.0f));
+        hero->modelName = "";
+        TheRoom().hero = TheRoom().RefTo(hero);
+    }
+    template <class T>
+    T& Spawn(std::int16_t typus, Vec3 at = {}) {
+        auto& entity = static_cast<T&>(*TheRoom().SpawnEntity(typus, at, {}, 1.0f));
+        entity.modelName = "";
+        return entity;
+    }
+    // The use key pressed in a frame of one time unit.
+    void Use() {
+        Frame({keyReturn}, 100);
+        Frame({}, 100);
+    }
+
+    std::vector<std::string> fired;
+    Unit* hero = nullptr;
+};
+
+TEST_F(ActingTest, ItemWithoutDelayStartsAndCompletesInOneFrame) {
+    auto& item = Spawn<ItemEntity>(2013, {0, 0, -1});
+    item.startTarget = "start";
+    item.doneTarget = "done";
+    item.itemType = 22;
+    item.amount = 1;
+    item.variable = 9;
+    item.value = 1;
+    Frame({keyReturn}, 100);
+    EXPECT_EQ(fired, (std::vector<std::string>{"start", "done"}));
+    EXPECT_TRUE(TheGame().player->HasItem(22));
+    EXPECT_EQ(TheGame().variables[9], 1);
+    EXPECT_FALSE(item.IsAlive());
+    EXPECT_EQ(hero->unitState, 3001);
+    // Taken on an earlier visit: gone as the room starts.
+    auto& again = Spawn<ItemEntity>(2013, {0, 0, -1});
+    again.variable = 9;
+    again.value = 1;
+    again.Init();
+    EXPECT_FALSE(again.IsAlive());
+}
+
+struct ReachCase {
+    const char* name;
+    Vec3 item;
+    float heroHeading;
+    bool taken;
+};
+
+class ItemReachTest : public ActingTest, public testing::WithParamInterface<ReachCase> {};
+
+TEST_P(ItemReachTest, HeroMustStandByAndFaceTheItem) {
+    auto& item = Spawn<ItemEntity>(2013, GetParam().item);
+    item.doneTarget = "done";
+    item.delay = 0.2f;
+    hero->rotation.y = GetParam().heroHeading;
+    Frame({keyReturn}, 100);
+    EXPECT_EQ(item.taking, GetParam().taken);
+    Frame({}, 100);
+    Frame({}, 100);
+    EXPECT_EQ(fired.size(), GetParam().taken ? 1u : 0u);
+    EXPECT_TRUE(item.IsAlive());  // without a variable it stays and can be taken again
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ItemReachTest,
+                         testing::Values(ReachCase{"Ahead", {0, 0, -1.5f}, 0.0f, true},
+                                         ReachCase{"TooFar", {0, 0, -1.6f}, 0.0f, false},
+                                         ReachCase{"SixtyDegreesOff", {0, 0, -1}, 60.0f, true},
+                                         ReachCase{"Behind", {0, 0, 1}, 0.0f, false}),
+                         [](const testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ActingTest, RangeAttackStepsAtLeastOnceAndMeleeNeverHitsItsAttacker) {
+    auto& mutant = Spawn<Mutant>(3101, {0, 0, -0.5f});
+    auto& range = Spawn<RangeAttack>(5002);
+    range.SetUp(0, 4, 0.3f, -1, hero, 1.0f);
+    range.Update();
+    EXPECT_EQ(mutant.hitPoints, 6);
+    EXPECT_FALSE(range.IsAlive());
+
+    // The mutant's own swing starts inside its body and reaches the hero.
+    hero->position = {0, 0, 0.7f};
+    mutant.rotation.y = 180.0f;  // facing +z
+    auto& melee = Spawn<MeleeAttack>(5001, mutant.position);
+    melee.rotation = mutant.rotation;
+    melee.SetUp(2, 10, 1.5f, -1, &mutant, 1.0f);
+    melee.Update();
+    EXPECT_EQ(mutant.hitPoints, 6);
+    EXPECT_EQ(hero->hitPoints, 90);
+}
+
+TEST_F(ActingTest, HighestSlotWinsAndTheTeamIsRespected) {
+    auto& first = Spawn<Mutant>(3101, {0, 0, -3});
+    auto& second = Spawn<Clawshrimp>(3102, {0, 0, -3});
+    EXPECT_EQ(TheRoom().FindHitUnit({0, 0.5f, -3}, 0.0f, -1, true, true, 0, 1, nullptr), &second);
+    second.hitPoints = 0;
+    EXPECT_EQ(TheRoom().FindHitUnit({0, 0.5f, -3}, 0.0f, 2, true, true, 0, 1, nullptr), &first);
+    EXPECT_EQ(TheRoom().FindHitUnit({0, 0.5f, -3}, 0.0f, 1, true, true, 0, 1, nullptr), nullptr);
+}
+
+TEST_F(ActingTest, RandomSoundChanceZeroNeverPlaysAndAmbienceRepeats) {
+    auto& never = Spawn<SoundEntity>(2004);
+    never.soundName = "ambience/never";
+    never.repeatMode = 2;
+    never.chance = 0;
+    auto& ambience = Spawn<SoundEntity>(2004);
+    ambience.soundName = "ambience/wind";
+    ambience.repeatMode = 1;
+    ambience.interval = 0.5f;
+    for (int frame = 0; frame < 11; ++frame) Frame({}, 100);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("Random sound: 'ambience/never'"), std::string::npos);
+    std::size_t plays = 0;
+    for (std::size_t at = log.find("Ambience sound: 'ambience/wind'"); at != std::string::npos;
+         at = log.find("Ambience sound: 'ambience/wind'", at + 1)) {
+        ++plays;
+    }
+    EXPECT_EQ(plays, 3u);  // at once, then every five units
+}
+
+TEST_F(ActingTest, SoundFromAMissingSourceIsReported) {
+    auto& sound = Spawn<SoundEntity>(2004);
+    sound.source = 2;
+    sound.sourceName = "nobody";
+    sound.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ESOUND: Source Entity 'nobody' not found!");
+    sound.source = 7;
+    sound.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ESOUND: Undefined sound source!");
+}
+
+TEST_F(ActingTest, AnimationStartsOnItsNamedTargets) {
+    auto& crate = Spawn<Tile>(1000);
+    crate.name = "crate";
+    auto& animation = Spawn<AnimationEntity>(2012);
+    animation.animationToPlay = "open";
+    animation.playMode = 2;
+    animation.targets[2] = "crate";
+    animation.Trigger(ACTION_ACTIVATE, nullptr);
+    EXPECT_EQ(crate.animState.name, "open");
+    EXPECT_EQ(crate.animState.mode, 2);
+}
+
+// A door 1.5 units ahead, locked by variable 4 until it is 1, opened by key 22.
+class DoorTest : public ActingTest {
+protected:
+    DoorTest() : door(Spawn<Door>(1001, {0, 0, -1.5f})) {
+        door.useSize = {1, 2, 1};
+        door.targetRoom = "station/hall";
+        door.targetMarker = "MARKER DOOR";
+        door.lockVariable = 4;
+        door.lockOp = 0;
+        door.lockValue = 1;
+        door.keyItem = 22;
+        door.lockedTarget = "locked";
+        door.unlockTarget = "unlocked";
+        door.openTarget = "opened";
+        door.doorAnimation = "open";
+    }
+    Door& door;
+};
+
+TEST_F(DoorTest, LockedWithoutTheKeyTellsSoOnEveryUse) {
+    Use();
+    Use();
+    EXPECT_EQ(fired, (std::vector<std::string>{"locked", "locked"}));
+    EXPECT_FALSE(door.opening);
+}
+
+TEST_F(DoorTest, KeyUnlocksOnTheFirstUseAndTheSecondOpensAndEnters) {
+    TheGame().player->AddItem(22, 1, -1);
+    Use();
+    EXPECT_EQ(fired, (std::vector<std::string>{"unlocked"}));
+    EXPECT_EQ(TheGame().variables[4], 1);
+    EXPECT_FALSE(door.opening);
+    Frame({keyReturn}, 100);
+    EXPECT_TRUE(door.opening);
+    EXPECT_FALSE(TheInput().ControlEnabled());
+    Frame({}, 100);  // animation delay 0: in the first update after opening
+    EXPECT_EQ(fired, (std::vector<std::string>{"unlocked", "opened"}));
+    EXPECT_EQ(door.animState.name, "open");
+    // Enter delay 0: the room change was asked for in that same update.
+    EXPECT_EQ(TheGame().gameState, STATE_LOAD_ROOM);
+    EXPECT_EQ(TheGame().roomToLoad, "station/hall");
+    EXPECT_TRUE(TheInput().ControlEnabled());
+}
+
+TEST_F(DoorTest, HeroOutsideTheUseBoxOrFacingAwayCannotUseIt) {
+    door.lockVariable = 0;
+    hero->position = {0, 0, 1.5f};
+    Use();
+    hero->position = {};
+    hero->rotation.y = 90.0f;
+    Use();
+    EXPECT_FALSE(door.opening);
+    hero->rotation.y = 0.0f;
+    Use();
+    EXPECT_TRUE(door.opening);
+}
+
+TEST_F(ActingTest, TileSpinsAndTravelsAlongItsMarkers) {
+    auto& tile = Spawn<Tile>(1000);
+    tile.name = "lift";
+    tile.spin = {0, 90, 0};
+    tile.Init();
+    for (int frame = 0; frame < 10; ++frame) Frame({}, 100);
+    EXPECT_NEAR(tile.rotation.y, 90.0f, 1e-3f);
+
+    auto& first = Spawn<Marker>(2007, {0, 0, -3});
+    first.name = "stop 1";
+    first.nextMarker = "stop 2";
+    Spawn<Marker>(2007, {0, 2, -3}).name = "stop 2";
+    auto& mover = Spawn<TileMover>(2015);
+    mover.tileName = "lift";
+    mover.firstWaypoint = "stop 1";
+    mover.speed = 0.7f;
+    mover.Trigger(ACTION_ACTIVATE, nullptr);
+    for (int frame = 0; frame < 5; ++frame) Frame({}, 100);
+    EXPECT_TRUE(Equal(tile.position, Vec3{0, 0, -3}));  // the last leg ends exactly there
+    for (int frame = 0; frame < 4; ++frame) Frame({}, 100);
+    EXPECT_TRUE(Equal(tile.position, Vec3{0, 2, -3}));
+    EXPECT_FALSE(tile.moving);
+}
+
+TEST_F(ActingTest, UnitsAgainstABoxTileArePushedOutAlongTheirOwnSides) {
+    auto& crate = Spawn<Tile>(1000, {0, 0, -3});
+    crate.shape = 2;
+    crate.shapeSize = {1, 1, 0.5f};
+    Vec3 fromSouth{0, 0, -2.6f};
+    EXPECT_TRUE(TheRoom().CollideWorld(hero, fromSouth, {0, 0, -1.5f}, 0.5f, false, true, true));
+    EXPECT_FLOAT_EQ(fromSouth.z, -2.0f);
+    Vec3 fromEast{1.2f, 0, -3};
+    EXPECT_TRUE(TheRoom().CollideWorld(hero, fromEast, {2.5f, 0, -3}, 0.5f, false, true, true));
+    EXPECT_FLOAT_EQ(fromEast.x, 1.5f);
+}
+
+}  // namespace
+}  // namespace pelra
