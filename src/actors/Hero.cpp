@@ -130,7 +130,8 @@ void Hero::RunState() {
             if (StateCrossed(hitLength)) SetState(HERO_COMBAT_STANCE, 0.0f);
             break;
         case HERO_SCRIPTED:
-            if (!engine->modelEngine->IsAnimationRunning(animState)) SetState(HERO_STANDING, 0.0f);
+            // A looping animation never ends: nothing scripted is running.
+            if (!engine->modelEngine->IsAnimationRunning(animState) || animState.loop) SetState(HERO_STANDING, 0.0f);
             break;
         default: break;
     }

@@ -21,7 +21,7 @@ TEST(RoomStartTest, IntroRoomLoadsAndPlayBegins) {
     EXPECT_EQ(run.errors, "");
     const std::vector<std::string> lines = Without(Lines(run.console), " ");
     const std::vector<std::string> expected{"Setting Game State: 1", "Loading room './data/world/room/intro/intro.rer'",
-                                            "Loading tile models...", "3 Models loaded!", "Loading room sounds...",
+                                            "Loading tile models...", "6 Models loaded!", "Loading room sounds...",
                                             "0 Sounds loaded!", "Room loaded!", "Setting Game State: 0"};
     const auto start = std::find(lines.begin(), lines.end(), expected.front());
     ASSERT_NE(start, lines.end());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ModelTestSupport.h"
 #include "RoomTestSupport.h"
 #include "actors/Enemies.h"
 #include "actors/Hero.h"
@@ -282,6 +283,31 @@ TEST_F(HeroTest, HitThenBackToStandingAndDeath) {
     EXPECT_EQ(hero->animState.name, "die");
     for (int frame = 0; frame < 10; ++frame) Frame({keyUp});
     EXPECT_EQ(hero->unitState, 2100);
+}
+
+TEST_F(HeroTest, ScriptedWaitEndsWithItsAnimationButNeverWaitsOnALoop) {
+    // A model with a looping idle and a pickup of 20 frames.
+    std::filesystem::create_directories("data/model");
+    ms3d::File moving = test::ArmFile();
+    moving.joints[0].rotationKeys = {{0.0f, {}}, {2.0f, {0, 0, 1}}};
+    std::string problem;
+    ASSERT_TRUE(ms3d::Write("data/model/hero.ms3d", test::ArmFile(), problem)) << problem;
+    ASSERT_TRUE(ms3d::Write("data/model/hero_idle.ms3d", moving, problem)) << problem;
+    ASSERT_TRUE(ms3d::Write("data/model/hero_pickup.ms3d", moving, problem)) << problem;
+    folder.Write("data/model/hero.ini", "[MODEL_BASEDATA]\nUNIT_HERO\n1.0\n[MODEL_ANIMATION]\nidle\npickup\n");
+    engine.modelEngine->LoadSlot(0, "hero");
+    hero->modelName = "UNIT_HERO";
+    hero->ResolveModel();
+    hero->PlayAnimation("idle", 1, true, 0.5f);
+    hero->SetState(3001, 0.0f);
+    Frame();
+    EXPECT_EQ(hero->unitState, 0);
+    hero->PlayAnimation("pickup", 1, false, 2.0f);
+    hero->SetState(3001, 0.0f);
+    Frame();
+    EXPECT_EQ(hero->unitState, 3001);
+    for (int frame = 0; frame < 10; ++frame) Frame();
+    EXPECT_EQ(hero->unitState, 0);
 }
 
 TEST_F(HeroTest, SwitchingControlSendsTheHeroBackToIdle) {
