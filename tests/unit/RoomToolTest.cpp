@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 
+#include "CheckCommand.h"
+#include "DataCheck.h"
+#include "GameData.h"
+#include "JsonLayout.h"
 #include "RoomCheck.h"
 #include "RoomData.h"
 #include "RoomJson.h"
+#include "TestSupport.h"
+#include "engine/FileIO.h"
 #include "world/EntityFactory.h"
 #include "world/LogicEntities.h"
 #include "world/SoundEntity.h"
@@ -14,6 +23,7 @@ namespace pelra::roomtool {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using test::TempFolder;
 
 std::string Bytes(RoomData& room) {
     std::FILE* stream = std::tmpfile();
@@ -196,6 +206,282 @@ TEST(RoomCheckTest, TruncatedAndUnknownClassAreProblems) {
     const auto problems = CheckRoom(read, Parse(Bytes(oddOne), read));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems.front().find("unknown typus (2011)"), std::string::npos);
+}
+
+
+TEST(RoomDumpTest, ShortNumberListsAndSmallCellsStayOnOneLine) {
+    const Json json = Json::parse(R"({"position": [1.5, 0, -2], "five": [1, 2, 3, 4, 5], "names": ["a"],
+        "cell": {"typus": 1, "height": 0.5}, "none": [], "nested": {"list": [[1, 2], {}]}})");
+    EXPECT_EQ(LayoutJson(json), R"({
+  "position": [1.5, 0, -2],
+  "five": [
+    1,
+    2,
+    3,
+    4,
+    5
+  ],
+  "names": [
+    "a"
+  ],
+  "cell": {"typus": 1, "height": 0.5},
+  "none": [],
+  "nested": {
+    "list": [
+      [1, 2],
+      {}
+    ]
+  }
+})");
+}
+
+TEST(RoomDumpTest, LaidOutDumpBuildsTheIdenticalFile) {
+    RoomData original;
+    FillOddRoom(original);
+    RoomData read;
+    ASSERT_TRUE(Parse(Bytes(original), read).Ok());
+    const Json dumped = RoomToJson(read);
+    const std::string text = LayoutJson(dumped);
+    EXPECT_NE(text.find("\"position\": [0.0, 0.0, 0.0],\n"), std::string::npos);
+    EXPECT_NE(text.find("\"color\": [1.0, 1.0, 1.0],\n"), std::string::npos);
+    EXPECT_NE(text.find("{\"typus\": 0, \"material\": 0, \"height\": 0.0, \"height2\": 0.0}"), std::string::npos);
+    EXPECT_EQ(Json::parse(text), dumped);
+    RoomData rebuilt;
+    const std::vector<std::string> problems = Build(Json::parse(text), rebuilt);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(Bytes(rebuilt), Bytes(read));
+}
+
+// A small game folder: a model list with a box (named apart from its file)
+// and grass, a crate tile model, a sky of six faces, a quad texture, a sound
+// list with a rain sample, a message, and the room "hall" to go to; and a
+// room "yard" that uses all of it and every kind of name.
+class RoomCrossCheckTest : public testing::Test {
+protected:
+    RoomCrossCheckTest() {
+        Put("data/model/loadmodel.ini", "[MODEL_FILENAME]\nitem/box/box\nworld/grass\n\n");
+        Put("data/model/item/box/box.ms3d", "");
+        Put("data/model/item/box/box.ini", "[MODEL_BASEDATA]\nITEM_BOX\n1\n");
+        Put("data/model/world/grass.ms3d", "");
+        Put("data/model/world/grass.ini", "[MODEL_BASEDATA]\nworld/grass\n1\n");
+        Put("data/model/world/crate.ms3d", "");
+        Put("data/model/world/crate.ini", "[MODEL_BASEDATA]\nworld/crate\n1\n");
+        Put("data/model/world/surface/stone.bmp", "");
+        Put("art/loadtexture.ini", "[TEXTURE_FILENAME]\nsky/front\nsky/right\nsky/back\nsky/left\nsky/top\nsky/bottom\n\n");
+        Put("sound/loadsound.ini", "[SOUND_FILENAME]\n\n");
+        Put("sound/rain.wav", "");
+        Put("data/world/messages/hello.txt", "[MESSAGE_TEXT]\nHello\n\n");
+        RoomData hall;
+        hall.entities.push_back(CreateEntity(2007));
+        hall.entities.back()->name = "MARKER FROM YARD";
+        WriteRoom("hall", hall);
+    }
+
+    void Put(const std::string& name, const std::string& content) const {
+        std::filesystem::create_directories((folder.path / name).parent_path());
+        folder.Write(name, content);
+    }
+
+    void WriteRoom(const std::string& name, RoomData& room) const {
+        const std::filesystem::path path = folder.path / "data/world/room" / (name + ".rer");
+        std::filesystem::create_directories(path.parent_path());
+        FileHandle out(path.string(), "wb");
+        ASSERT_TRUE(room.Write(out.get()).empty());
+    }
+
+    void WriteYard(const std::string& name, const Json& yard) const {
+        RoomData room;
+        ASSERT_TRUE(Build(yard, room).empty());
+        WriteRoom(name, room);
+    }
+
+    // Walkable cells from x and z 20 to 29, which the camera zone covers
+    // with its edges on the outer cells' centres, and a blocked cell far
+    // outside it.
+    static Json Yard() {
+        Json yard = Json::parse(R"({
+            "header": {"name": "Yard", "skyTexture": "sky/front"},
+            "tileModels": ["crate"],
+            "ground": {"legend": {" ": {"typus": 0}, ".": {"typus": 1}, "/": {"typus": 6, "height": 0.5}},
+                       "default": " ", "cells": [{"x": 45, "z": 45, "typus": 2}]},
+            "entities": [
+                {"type": "MARKER", "name": "MARKER START"},
+                {"type": "MARKER", "name": "MARKER PATH 1", "nextMarker": "MARKER PATH 2", "modelName": "EDITOR_MARKER"},
+                {"type": "MARKER", "name": "MARKER PATH 2", "nextMarker": "MARKER PATH 1"},
+                {"type": "CAMERA", "name": "camera yard", "zoneX0": -9.5, "zoneZ0": -9.5, "zoneX1": -0.5, "zoneZ1": -0.5},
+                {"type": "TRIGGER", "name": "alarm", "targets[0]": "gate", "targets[1]": "x"},
+                {"type": "TOUCHFIELD", "name": "porch", "enterTarget": "alarm", "watchName": "HERO"},
+                {"type": "TILE", "name": "crate", "modelName": "world/crate"},
+                {"type": "DOOR", "name": "gate", "modelName": "world/crate", "targetRoom": "hall",
+                 "targetMarker": "MARKER FROM YARD", "openTarget": "alarm"},
+                {"type": "ITEM", "name": "box", "modelName": "ITEM_BOX", "inventoryModel": "ITEM_BOX", "doneTarget": "alarm"},
+                {"type": "GRASS", "name": "lawn", "modelName": "", "plantModel": "world/grass"},
+                {"type": "RAIN", "name": "rain"},
+                {"type": "SOUND", "name": "rain sound", "soundName": "rain", "source": 2, "sourceName": "crate"},
+                {"type": "MESSAGE", "name": "hello", "messageFile": "hello", "nextTarget": "alarm"},
+                {"type": "TILEMOVER", "name": "mover", "tileName": "crate", "firstWaypoint": "MARKER PATH 1"},
+                {"type": "PORTAL", "name": "exit", "targetRoom": "hall", "targetMarker": "MARKER FROM YARD"},
+                {"type": "MUTANT", "name": "mutant", "modelName": "", "targetName": "HERO", "deathTrigger": "alarm"},
+                {"type": "CONTROL", "name": "intro", "finishTarget": "hello"},
+                {"type": "ANIMATION", "name": "open", "targets[0]": "gate"}
+            ],
+            "quads": [{"name": "floor", "texture": "surface/stone"}]
+        })");
+        Json rows = Json::array();
+        for (int z = 0; z < 30; ++z) rows.push_back(z < 20 ? "" : std::string(20, ' ') + "........./");
+        yard["ground"]["rows"] = rows;
+        return yard;
+    }
+
+    std::vector<std::string> Problems(const Json& yard) const {
+        RoomData room;
+        const std::vector<std::string> built = Build(yard, room);
+        EXPECT_TRUE(built.empty()) << built.front();
+        std::vector<std::string> problems = CheckRoom(room, RoomFileResult{});
+        GameData data(folder.path);
+        for (std::string& problem : CheckRoomData(room, data)) problems.push_back(std::move(problem));
+        return problems;
+    }
+
+    TempFolder folder;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST_F(RoomCrossCheckTest, RoomThatNamesOnlyWhatExistsHasNoProblem) {
+    const std::vector<std::string> problems = Problems(Yard());
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST_F(RoomCrossCheckTest, SoundsAndMessagesAreCheckedOnlyWhereTheFolderHasThem) {
+    std::filesystem::remove(folder.path / "sound/loadsound.ini");
+    std::filesystem::remove_all(folder.path / "data/world/messages");
+    Json yard = Yard();
+    yard["entities"][11]["soundName"] = "thunder";
+    yard["entities"][12]["messageFile"] = "bye";
+    const std::vector<std::string> problems = Problems(yard);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+struct BrokenCopyCase {
+    const char* name;
+    const char* field;  // a JSON pointer into the yard
+    const char* value;  // JSON
+    const char* problem;
+};
+
+class BrokenCopyTest : public RoomCrossCheckTest, public testing::WithParamInterface<BrokenCopyCase> {};
+
+TEST_P(BrokenCopyTest, GivesItsProblemNamingTheEntity) {
+    Json yard = Yard();
+    yard[Json::json_pointer(GetParam().field)] = Json::parse(GetParam().value);
+    const std::vector<std::string> problems = Problems(yard);
+    const bool found = std::any_of(problems.begin(), problems.end(), [](const std::string& problem) {
+        return problem.find(GetParam().problem) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << Joined(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenCopyTest,
+    testing::Values(
+        BrokenCopyCase{"danglingTarget", "/entities/4/targets[1]", R"("siren")",
+                       "entity 4 TRIGGER 'alarm': targets[1] 'siren' names no entity of the room"},
+        BrokenCopyCase{"danglingWatchName", "/entities/5/watchName", R"("ghost")",
+                       "entity 5 TOUCHFIELD 'porch': watchName 'ghost' names no entity of the room"},
+        BrokenCopyCase{"missingWaypoint", "/entities/2/nextMarker", R"("MARKER PATH 3")",
+                       "entity 2 MARKER 'MARKER PATH 2': nextMarker 'MARKER PATH 3' names no entity of the room"},
+        BrokenCopyCase{"missingFirstWaypoint", "/entities/13/firstWaypoint", R"("MARKER PATH 0")",
+                       "entity 13 TILEMOVER 'mover': firstWaypoint 'MARKER PATH 0' names no entity"},
+        BrokenCopyCase{"missingMovedTile", "/entities/13/tileName", R"("cart")",
+                       "entity 13 TILEMOVER 'mover': tileName 'cart' names no entity"},
+        BrokenCopyCase{"danglingDoorTarget", "/entities/7/openTarget", R"("bell")",
+                       "entity 7 DOOR 'gate': openTarget 'bell' names no entity"},
+        BrokenCopyCase{"danglingItemTarget", "/entities/8/doneTarget", R"("bell")",
+                       "entity 8 ITEM 'box': doneTarget 'bell' names no entity"},
+        BrokenCopyCase{"danglingMessageTarget", "/entities/12/nextTarget", R"("bell")",
+                       "entity 12 MESSAGE 'hello': nextTarget 'bell' names no entity"},
+        BrokenCopyCase{"danglingControlTarget", "/entities/16/finishTarget", R"("bell")",
+                       "entity 16 CONTROL 'intro': finishTarget 'bell' names no entity"},
+        BrokenCopyCase{"danglingAnimationTarget", "/entities/17/targets[3]", R"("shutter")",
+                       "entity 17 ANIMATION 'open': targets[3] 'shutter' names no entity"},
+        BrokenCopyCase{"danglingUnitTrigger", "/entities/15/deathTrigger", R"("bell")",
+                       "entity 15 MUTANT 'mutant': deathTrigger 'bell' names no entity"},
+        BrokenCopyCase{"missingSoundSource", "/entities/11/sourceName", R"("bell")",
+                       "entity 11 SOUND 'rain sound': sourceName 'bell' names no entity"},
+        BrokenCopyCase{"unsetSoundSource", "/entities/11/sourceName", R"("")",
+                       "entity 11 SOUND 'rain sound': sourceName is not set"},
+        BrokenCopyCase{"doorToMissingRoom", "/entities/7/targetRoom", R"("cellar")",
+                       "entity 7 DOOR 'gate': targetRoom 'cellar' has no room file data/world/room/cellar.rer"},
+        BrokenCopyCase{"doorToRoomWithoutMarker", "/entities/7/targetMarker", R"("MARKER ROOF")",
+                       "entity 7 DOOR 'gate': targetMarker 'MARKER ROOF' names no entity of room 'hall'"},
+        BrokenCopyCase{"portalToRoomWithoutMarker", "/entities/14/targetMarker", R"("MARKER ROOF")",
+                       "entity 14 PORTAL 'exit': targetMarker 'MARKER ROOF' names no entity of room 'hall'"},
+        BrokenCopyCase{"missingModel", "/entities/6/modelName", R"("world/cart")",
+                       "entity 6 TILE 'crate': modelName 'world/cart' names no model"},
+        BrokenCopyCase{"modelByItsFileName", "/entities/8/modelName", R"("item/box/box")",
+                       "entity 8 ITEM 'box': modelName 'item/box/box' names no model"},
+        BrokenCopyCase{"missingInventoryModel", "/entities/8/inventoryModel", R"("ITEM_CASE")",
+                       "entity 8 ITEM 'box': inventoryModel 'ITEM_CASE' names no model"},
+        BrokenCopyCase{"grassWithTheEditorLabel", "/entities/9/modelName", R"("EDITOR_PARTICLE")",
+                       "entity 9 GRASS 'lawn': modelName 'EDITOR_PARTICLE' names no model"},
+        BrokenCopyCase{"tileModelLeftOut", "/tileModels/0", R"("")",
+                       "entity 6 TILE 'crate': modelName 'world/crate' names no model"},
+        BrokenCopyCase{"missingTileModel", "/tileModels/0", R"("cart")",
+                       "tileModels 0 'cart': no model file data/model/world/cart.ms3d"},
+        BrokenCopyCase{"missingTexture", "/quads/0/texture", R"("surface/marble")",
+                       "quad 0 'floor': texture 'surface/marble' has no image data/model/world/surface/marble"},
+        BrokenCopyCase{"unlistedSky", "/header/skyTexture", R"("sky/dawn")",
+                       "header: skyTexture 'sky/dawn' is not in the texture list"},
+        BrokenCopyCase{"skyWithoutItsFaces", "/header/skyTexture", R"("sky/left")",
+                       "header: skyTexture 'sky/left' needs its five other faces"},
+        BrokenCopyCase{"missingSound", "/entities/11/soundName", R"("thunder")",
+                       "entity 11 SOUND 'rain sound': soundName 'thunder' has no sample sound/thunder.wav"},
+        BrokenCopyCase{"missingMessage", "/entities/12/messageFile", R"("bye")",
+                       "entity 12 MESSAGE 'hello': messageFile 'bye' has no message file data/world/messages/bye.txt"},
+        BrokenCopyCase{"walkableCellOutsideZones", "/ground/cells/0/typus", "1",
+                       "ground row 45, column 45 (x 15.5, z 15.5): a walkable cell in no CAMERA zone"},
+        BrokenCopyCase{"slopeOutsideZones", "/ground/cells/0/typus", "4", "ground row 45, column 45 (x 15.5, z 15.5)"},
+        BrokenCopyCase{"rampOutsideZones", "/ground/cells/0/typus", "7", "ground row 45, column 45 (x 15.5, z 15.5)"},
+        BrokenCopyCase{"zoneShortOfCellCentres", "/entities/3/zoneX1", "-0.6",
+                       "ground row 20, column 29 (x -0.5, z -9.5): a walkable cell in no CAMERA zone"},
+        BrokenCopyCase{"cameraIgnoringItsZone", "/entities/3/cameraMode", "2",
+                       "ground row 20, columns 20 to 29 (x -9.5 to -0.5, z -9.5): walkable cells in no CAMERA zone"}),
+    [](const testing::TestParamInfo<BrokenCopyCase>& info) { return info.param.name; });
+
+TEST_F(RoomCrossCheckTest, CheckAllListsEveryRoomBelowTheRoomFolder) {
+    WriteYard("outdoor/yard", Yard());
+    Json broken = Yard();
+    broken["entities"][4]["targets[1]"] = "siren";
+    WriteYard("broken", broken);
+    GameData data(folder.path);
+    std::ostringstream out;
+    EXPECT_FALSE(CheckAllRooms(data, out));
+    const std::string room = (folder.path / "data/world/room/").string();
+    EXPECT_EQ(out.str(), room + "broken.rer: entity 4 TRIGGER 'alarm': targets[1] 'siren' names no entity of the room\n" +
+                             room + "hall.rer: no problems\n" + room + "outdoor/yard.rer: no problems\n");
+
+    std::filesystem::remove(folder.path / "data/world/room/broken.rer");
+    std::ostringstream clean;
+    EXPECT_TRUE(CheckAllRooms(data, clean)) << clean.str();
+}
+
+TEST_F(RoomCrossCheckTest, CheckAllFailsOnAFolderWithoutRooms) {
+    std::filesystem::remove_all(folder.path / "data/world/room");
+    GameData data(folder.path);
+    std::ostringstream out;
+    EXPECT_FALSE(CheckAllRooms(data, out));
+    EXPECT_NE(out.str().find("no room files"), std::string::npos);
+}
+
+TEST_F(RoomCrossCheckTest, RoomFileFindsTheGameFolderItLiesIn) {
+    EXPECT_EQ(GameFolderOf(folder.path / "data/world/room/outdoor/yard.rer"), folder.path);
+    EXPECT_EQ(GameFolderOf("data/world/room/../room/hall.rer"), std::filesystem::current_path());
+    EXPECT_EQ(GameFolderOf(folder.path / "data/world/yard.rer"), std::nullopt);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "RoomCheck.h"
+#include "CheckCommand.h"
+#include "GameData.h"
+#include "JsonLayout.h"
 #include "RoomData.h"
 #include "RoomJson.h"
 #include "engine/FileIO.h"
@@ -17,6 +20,7 @@ namespace {
 
 using namespace pelra;
 using namespace pelra::roomtool;
+namespace fs = std::filesystem;
 
 constexpr const char* usage = R"(usage: pelra-room COMMAND ...
 
@@ -24,12 +28,19 @@ Commands:
   build ROOM.json -o ROOM.rer   compile a readable room into a room file
   dump ROOM.rer                 print a room file as the same readable JSON;
                                 dump, then build, gives back the identical file
-  check ROOM.rer                list every problem the game would stop on or get
-                                wrong (limits, unknown entity classes, variables
-                                outside 0 to 199, memory slots outside 0 to 99,
-                                boxes without depth, sounds repeating at their
-                                sender, failing lamps with speed 0, a truncated
-                                file); exits 1 when there is one
+  check ROOM.rer [--data DIR]   list every problem the game would stop on or get
+                                wrong; exits 1 when there is one. In the room:
+                                limits, unknown entity classes, variables outside
+                                0 to 199, memory slots outside 0 to 99, boxes
+                                without depth, sounds repeating at their sender,
+                                failing lamps with speed 0, a truncated file,
+                                target and waypoint names that name no entity of
+                                the room, walkable ground in no camera zone.
+                                Against the game folder DIR (by default the one
+                                holding the room's data/world/room/): rooms and
+                                markers of doors and portals, models, textures,
+                                and sounds and messages where DIR has them
+  check --all DIR               check every room below DIR/data/world/room
 
 The readable form has the sections "header", "tileModels", "ground" (a legend of
 cell kinds and up to 60 rows of up to 60 codes; row z, column x), "lights",
@@ -80,18 +91,28 @@ int Dump(const std::string& path) {
     RoomFileResult result;
     if (!ReadRoom(path, room, result)) return Fail("cannot open '" + path + "'");
     if (!result.Ok()) return Fail(result.Describe(path) + " (try: pelra-room check)");
-    std::cout << RoomToJson(room).dump(2) << "\n";
+    std::cout << LayoutJson(RoomToJson(room)) << "\n";
     return 0;
 }
 
-int Check(const std::string& path) {
-    RoomData room;
-    RoomFileResult result;
-    if (!ReadRoom(path, room, result)) return Fail("cannot open '" + path + "'");
-    const std::vector<std::string> problems = CheckRoom(room, result);
-    for (const std::string& problem : problems) std::cout << path << ": " << problem << "\n";
-    if (problems.empty()) std::cout << path << ": no problems\n";
-    return problems.empty() ? 0 : 1;
+int Check(const std::string& path, std::optional<fs::path> folder) {
+    if (!folder) folder = GameFolderOf(path);
+    if (!folder) {
+        std::cerr << path << ": not below a data/world/room/ folder and no --data given; what the room names in "
+                             "other files is not checked\n";
+        return CheckRoomFile(path, nullptr, std::cout) ? 0 : 1;
+    }
+    GameData data(*folder);
+    if (!fs::is_directory(data.RoomFolder())) {
+        return Fail("'" + folder->string() + "' is no game folder: it has no data/world/room/");
+    }
+    return CheckRoomFile(path, &data, std::cout) ? 0 : 1;
+}
+
+int CheckAll(const fs::path& folder) {
+    if (!fs::is_directory(folder)) return Fail("no folder '" + folder.string() + "'");
+    GameData data(folder);
+    return CheckAllRooms(data, std::cout) ? 0 : 1;
 }
 
 }  // namespace
@@ -104,7 +125,9 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "build" && args.size() == 4 && args[2] == "-o") return Build(args[1], args[3]);
     if (args[0] == "dump" && args.size() == 2) return Dump(args[1]);
-    if (args[0] == "check" && args.size() == 2) return Check(args[1]);
+    if (args[0] == "check" && args.size() == 3 && args[1] == "--all") return CheckAll(args[2]);
+    if (args[0] == "check" && args.size() == 2) return Check(args[1], std::nullopt);
+    if (args[0] == "check" && args.size() == 4 && args[2] == "--data") return Check(args[1], fs::path(args[3]));
     std::cerr << usage;
     return 2;
 }

@@ -1,8 +1,12 @@
 #include "RoomCheck.h"
 
-#include <map>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
 
-#include "engine/Record.h"
+#include "RecordFields.h"
+#include "world/EntityFactory.h"
 #include "world/Room.h"
 #include "world/Tiles.h"
 
@@ -14,34 +18,13 @@ constexpr std::int16_t lightEffectCount = 6;
 constexpr std::int16_t tileTypus = 1000;
 constexpr std::int16_t doorTypus = 1001;
 constexpr std::int16_t soundTypus = 2004;
+constexpr std::int16_t cameraTypus = 2001;
+constexpr std::int16_t heroTypus = 3001;
+constexpr std::int16_t soundAtNamedEntity = 2;
+constexpr std::int16_t cameraIgnoringZone = 2;
 constexpr std::int16_t boxShape = 2;
 constexpr std::int16_t failingLamp = 3;
 constexpr std::int16_t failingLampWithBlink = 5;
-
-// The whole-number fields of a record by name, for rules that look at
-// fields whichever class holds them.
-class NumberFields : public RecordVisitor {
-public:
-    void Byte(const char* name, std::uint8_t& value) override { numbers[name] = value; }
-    void Flag(const char* name, bool& value) override { numbers[name] = value; }
-    void Int16(const char* name, std::int16_t& value) override { numbers[name] = value; }
-    void Float(const char* name, float& value) override { floats[name] = value; }
-    void Vector(const char*, Vec3&) override {}
-    void ShortText(const char*, std::string&) override {}
-    void LongText(const char*, std::string&) override {}
-    void Bytes(const char*, std::vector<std::uint8_t>&, std::size_t) override {}
-
-    std::map<std::string, int> numbers;
-    std::map<std::string, float> floats;
-};
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string Named(const Entity& entity, std::size_t index) {
-    return "entity " + std::to_string(index) + " '" + entity.name + "'";
-}
 
 void CheckCapacity(std::size_t count, int capacity, const char* what, std::vector<std::string>& problems) {
     if (count > static_cast<std::size_t>(capacity)) {
@@ -64,7 +47,7 @@ void CheckLights(RoomData& room, std::vector<std::string>& problems) {
 }
 
 // Rules that depend on field names: game variables and memory slots.
-void CheckNumberRanges(const std::string& where, const NumberFields& fields, std::vector<std::string>& problems) {
+void CheckNumberRanges(const std::string& where, const RecordFields& fields, std::vector<std::string>& problems) {
     for (const auto& [name, value] : fields.numbers) {
         const bool variable = EndsWith(name, "ariable");
         if (variable && (value < 0 || value > 199)) {
@@ -76,9 +59,48 @@ void CheckNumberRanges(const std::string& where, const NumberFields& fields, std
     }
 }
 
-// Rules for particular classes.
-void CheckEntityRules(Entity& entity, const NumberFields& fields, const std::string& where,
+// Text fields that hold the name of an entity of the same room.
+bool NamesAnEntity(const std::string& field) {
+    static const std::set<std::string> named{"watchName", "tileName", "firstWaypoint", "nextMarker", "targetName"};
+    return field.starts_with("targets[") || EndsWith(field, "Target") || EndsWith(field, "Trigger") ||
+           named.contains(field);
+}
+
+// The names the room's entities answer to, the hero's among them: the game
+// places the hero in every room.
+std::set<std::string> EntityNames(const RoomData& room) {
+    std::set<std::string> names{CreateEntity(heroTypus)->name};
+    for (const auto& entity : room.entities) {
+        if (entity->IsAlive()) names.insert(entity->name);
+    }
+    return names;
+}
+
+void CheckNames(const RecordFields& fields, const std::set<std::string>& names, const std::string& where,
+                std::vector<std::string>& problems) {
+    for (const auto& [field, value] : fields.texts) {
+        if (NamesAnEntity(field) && IsSet(value) && !names.contains(value)) {
+            problems.push_back(where + ": " + field + " '" + value + "' names no entity of the room");
+        }
+    }
+}
+
+// Only a sound played at a named entity looks its name up, and an unset
+// name finds nothing either.
+void CheckSoundSource(const RecordFields& fields, const std::set<std::string>& names, const std::string& where,
                       std::vector<std::string>& problems) {
+    if (fields.numbers.at("source") != soundAtNamedEntity) return;
+    const std::string sourceName = fields.Text("sourceName");
+    if (!IsSet(sourceName)) {
+        problems.push_back(where + ": sourceName is not set, but source 2 plays at the entity it names");
+    } else if (!names.contains(sourceName)) {
+        problems.push_back(where + ": sourceName '" + sourceName + "' names no entity of the room");
+    }
+}
+
+// Rules for particular classes.
+void CheckEntityRules(Entity& entity, const RecordFields& fields, const std::set<std::string>& names,
+                      const std::string& where, std::vector<std::string>& problems) {
     if (entity.typus == tileTypus || entity.typus == doorTypus) {
         const Tile& tile = static_cast<const Tile&>(entity);
         if (tile.shape == boxShape && tile.shapeSize.z == 0.0f) {
@@ -88,20 +110,93 @@ void CheckEntityRules(Entity& entity, const NumberFields& fields, const std::str
     if (entity.typus == soundTypus && fields.numbers.at("repeatMode") != 0 && fields.numbers.at("source") == 3) {
         problems.push_back(where + ": a repeating sound has no sender to play at (source 3)");
     }
+    if (entity.typus == soundTypus) CheckSoundSource(fields, names, where, problems);
 }
 
 void CheckEntities(RoomData& room, std::vector<std::string>& problems) {
+    const std::set<std::string> names = EntityNames(room);
     for (std::size_t k = 0; k < room.entities.size(); ++k) {
         Entity& entity = *room.entities[k];
-        NumberFields fields;
+        RecordFields fields;
         entity.DescribeRecord(fields);
-        const std::string where = Named(entity, k);
+        const std::string where = EntityPlace(entity, k);
         CheckNumberRanges(where, fields, problems);
-        CheckEntityRules(entity, fields, where, problems);
+        CheckNames(fields, names, where, problems);
+        CheckEntityRules(entity, fields, names, where, problems);
+    }
+}
+
+// A camera's zone as the camera forms it from its corners.
+struct CameraZone {
+    float centreX, centreZ, halfX, halfZ;
+};
+
+// A camera that ignores its zone takes over nowhere.
+std::vector<CameraZone> CameraZones(const RoomData& room) {
+    std::vector<CameraZone> zones;
+    for (const auto& entity : room.entities) {
+        if (entity->typus != cameraTypus) continue;
+        RecordFields camera;
+        entity->DescribeRecord(camera);
+        if (camera.numbers.at("cameraMode") == cameraIgnoringZone) continue;
+        const float x0 = camera.floats.at("zoneX0"), x1 = camera.floats.at("zoneX1");
+        const float z0 = camera.floats.at("zoneZ0"), z1 = camera.floats.at("zoneZ1");
+        zones.push_back({(x0 + x1) / 2.0f, (z0 + z1) / 2.0f, (x1 - x0) / 2.0f, (z1 - z0) / 2.0f});
+    }
+    return zones;
+}
+
+float CellCentre(int index) { return static_cast<float>(index) - FieldCell::gridSize / 2.0f + 0.5f; }
+
+bool IsWalkable(std::int16_t typus) { return typus == 1 || typus == 4 || typus == 6 || typus == 7; }
+
+bool IsUncovered(RoomData& room, const std::vector<CameraZone>& zones, int x, int z) {
+    if (!IsWalkable(room.Cell(x, z).fieldTypus)) return false;
+    const float centreX = CellCentre(x);
+    const float centreZ = CellCentre(z);
+    return std::none_of(zones.begin(), zones.end(), [&](const CameraZone& zone) {
+        return std::fabs(centreX - zone.centreX) <= zone.halfX && std::fabs(centreZ - zone.centreZ) <= zone.halfZ;
+    });
+}
+
+std::string Number(float value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+std::string UncoveredRun(int z, int first, int last) {
+    const std::string at = "z " + Number(CellCentre(z));
+    if (first == last) {
+        return "ground row " + std::to_string(z) + ", column " + std::to_string(first) + " (x " +
+               Number(CellCentre(first)) + ", " + at + "): a walkable cell in no CAMERA zone";
+    }
+    return "ground row " + std::to_string(z) + ", columns " + std::to_string(first) + " to " + std::to_string(last) +
+           " (x " + Number(CellCentre(first)) + " to " + Number(CellCentre(last)) + ", " + at +
+           "): walkable cells in no CAMERA zone";
+}
+
+// Walking there leaves the view with the last camera, however far away.
+// One problem per run of cells in a row keeps an uncovered corner readable.
+void CheckCameraCover(RoomData& room, std::vector<std::string>& problems) {
+    const std::vector<CameraZone> zones = CameraZones(room);
+    constexpr int grid = FieldCell::gridSize;
+    for (int z = 0; z < grid; ++z) {
+        for (int x = 0; x < grid; ++x) {
+            if (!IsUncovered(room, zones, x, z)) continue;
+            const int first = x;
+            while (x + 1 < grid && IsUncovered(room, zones, x + 1, z)) ++x;
+            problems.push_back(UncoveredRun(z, first, x));
+        }
     }
 }
 
 }  // namespace
+
+std::string EntityPlace(const Entity& entity, std::size_t index) {
+    const EntityClass* entityClass = FindEntityClass(entity.typus);
+    const std::string keyword = entityClass != nullptr ? entityClass->keyword : "free";
+    return "entity " + std::to_string(index) + " " + keyword + " '" + entity.name + "'";
+}
 
 std::vector<std::string> CheckRoom(RoomData& room, const RoomFileResult& read) {
     std::vector<std::string> problems;
@@ -117,6 +212,7 @@ std::vector<std::string> CheckRoom(RoomData& room, const RoomFileResult& read) {
     CheckCapacity(room.quads.size(), Room::quadCount, "quads", problems);
     CheckLights(room, problems);
     CheckEntities(room, problems);
+    CheckCameraCover(room, problems);
     return problems;
 }
 

@@ -7,8 +7,13 @@
 
 namespace pelra::roomtool {
 
+// How problems name an entity: "entity 3 DOOR 'front door'".
+std::string EntityPlace(const Entity& entity, std::size_t index);
+
 // Everything in a room that the game would stop on or get wrong, one line
-// each, naming the entity, light or quad concerned.
+// each, naming the entity, light or quad concerned: limits, values out of
+// range, names that no entity of the room answers to, and walkable ground
+// that no camera zone covers.
 std::vector<std::string> CheckRoom(RoomData& room, const RoomFileResult& read);
 
 }  // namespace pelra::roomtool
