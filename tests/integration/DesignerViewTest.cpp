@@ -38,7 +38,7 @@ TEST(DesignerViewTest, F10ShowsShapesZonesBoxesAndBlockedGroundOverTheIntroRoom)
     const std::string without = (game.path / "without.png").string();
     const std::string with = (game.path / "with.png").string();
     game.Write("keys.txt", "# the view is off until F10\n10 F10\n11\n");
-    const RunResult run = game.Run({"--room", "intro/intro", "--frames", "16", "--step-ms", "20", "--keys",
+    const RunResult run = game.Run({"--room", "intro/intro", "--marker", "MARKER YARD", "--frames", "16", "--step-ms", "20", "--keys",
                                     (game.path / "keys.txt").string(), "--screenshot", "8:" + without,
                                     "--screenshot", "14:" + with});
     EXPECT_EQ(run.exitCode, 1);

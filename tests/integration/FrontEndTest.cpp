@@ -17,9 +17,9 @@ struct KeyedRun {
 
 // Shots are "FRAME:NAME.png", written into the game folder.
 KeyedRun RunWithKeys(const GameFolder& game, const std::string& timeline, int frames,
-                     const std::vector<std::string>& shots = {}) {
+                     const std::vector<std::string>& shots = {}, int stepMs = 20) {
     game.Write("keys.txt", timeline);
-    std::vector<std::string> options{"--frames", std::to_string(frames), "--step-ms", "20", "--keys",
+    std::vector<std::string> options{"--frames", std::to_string(frames), "--step-ms", std::to_string(stepMs), "--keys",
                                      (game.path / "keys.txt").string()};
     for (const std::string& shot : shots) {
         options.push_back("--screenshot");
@@ -77,7 +77,8 @@ TEST(FrontEndTest, NewGameLeadsFromTheLogoIntoTheFirstRoom) {
     const KeyedRun run = RunWithKeys(game, newGameKeys, 30, {"8:logo.png", "14:main.png", "17:slots.png"});
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0}));
+    // Play begins with the courtyard's arrival sequence.
+    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0, 2}));
     EXPECT_TRUE(Logged(run.lines, "Room loaded!"));
 
     const RgbImage logo = Picture(game, "logo.png");
@@ -140,17 +141,19 @@ TEST(FrontEndTest, EscapeInTheMainMenuEndsTheProgram) {
     EXPECT_TRUE(Logged(run.lines, "Shutting down..."));
 }
 
-// From play, Escape asks whether to quit.
-constexpr const char* questionKeys = "26 Escape\n27\n";
+// From play, once the arrival sequence is over (a tenth of a second a
+// frame), Escape asks whether to quit.
+constexpr const char* questionKeys = "60 Escape\n61\n";
+constexpr int questionStepMs = 100;
 
 TEST(FrontEndTest, QuitQuestionYesGoesToTheMainMenuWithQuitChosen) {
     GameFolder game;
     // Return in the main menu then ends the game: Quit is preselected.
-    const std::string keys = std::string(newGameKeys) + questionKeys + "30 Return\n31\n33 Return\n34\n38 F5\n39\n";
-    const KeyedRun run = RunWithKeys(game, keys, 44, {"24:play.png", "29:question.png"});
+    const std::string keys = std::string(newGameKeys) + questionKeys + "64 Return\n65\n67 Return\n68\n72 F5\n73\n";
+    const KeyedRun run = RunWithKeys(game, keys, 78, {"58:play.png", "63:question.png"}, questionStepMs);
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0, 1201, 1002}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0, 2, 0, 1201, 1002}));
     EXPECT_FALSE(Logged(run.lines, "Wireframe Mode: ON"));
 
     const RgbImage play = Picture(game, "play.png");
@@ -164,11 +167,11 @@ TEST(FrontEndTest, QuitQuestionYesGoesToTheMainMenuWithQuitChosen) {
 
 TEST(FrontEndTest, QuitQuestionNoGoesBackToPlay) {
     GameFolder game;
-    const std::string keys = std::string(newGameKeys) + questionKeys + "29 Right\n30\n32 Return\n33\n";
-    const KeyedRun run = RunWithKeys(game, keys, 38);
+    const std::string keys = std::string(newGameKeys) + questionKeys + "63 Right\n64\n66 Return\n67\n";
+    const KeyedRun run = RunWithKeys(game, keys, 72, {}, questionStepMs);
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0, 1201, 0}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0, 2, 0, 1201, 0}));
 }
 
 }  // namespace

@@ -452,7 +452,7 @@ TEST(HudLayerTest, ConsoleShownByTheConfigurationCoversTheTopOfTheRoom) {
     GameFolder game;
     auto shoot = [&](const std::string& name) {
         const std::string shot = (game.path / name).string();
-        const RunResult run = game.Run({"--room", "intro/intro", "--frames", "8", "--step-ms", "20",
+        const RunResult run = game.Run({"--room", "intro/intro", "--marker", "MARKER YARD", "--frames", "8", "--step-ms", "20",
                                         "--screenshot", "6:" + shot});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, "");
@@ -486,7 +486,7 @@ TEST(HudLayerTest, ConsoleShownByTheConfigurationCoversTheTopOfTheRoom) {
 TEST(LayerLoadingScreenTest, ShowsLoadingRoomAtTheBottomRight) {
     GameFolder game;
     const std::string shot = (game.path / "loading.png").string();
-    const RunResult run = game.Run({"--room", "intro/intro", "--frames", "1", "--screenshot", "1:" + shot});
+    const RunResult run = game.Run({"--room", "intro/intro", "--marker", "MARKER YARD", "--frames", "1", "--screenshot", "1:" + shot});
     ASSERT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_EQ(run.errors, "");
     const auto image = ReadPng(shot);

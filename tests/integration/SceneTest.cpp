@@ -40,15 +40,15 @@ Mean MeanColour(const RgbImage& image, int left, int top, int right, int bottom)
 
 TEST(SceneTest, IntroRoomIsSeenThroughItsCameras) {
     GameFolder game;
-    const RgbImage south = Shoot(game, "MARKER START", "south.png");
+    const RgbImage south = Shoot(game, "MARKER YARD", "south.png");
     const RgbImage gate = Shoot(game, "MARKER FROM HALL", "gate.png");
     ASSERT_EQ(south.width, 800);
     ASSERT_EQ(gate.width, 800);
     // From the south: the warm brick wall across the top, the blue pool to the
     // right, the grey-blue floor below, and nothing black.
-    const Mean wall = MeanColour(south, 100, 60, 300, 120);
+    const Mean wall = MeanColour(south, 100, 10, 300, 50);
     EXPECT_GT(wall.red, wall.blue);
-    const Mean pool = MeanColour(south, 430, 180, 580, 230);
+    const Mean pool = MeanColour(south, 430, 125, 580, 170);
     EXPECT_GT(pool.blue, pool.red + 20);
     const Mean floor = MeanColour(south, 0, 300, 800, 600);
     EXPECT_GT(floor.blue, floor.red);

@@ -13,7 +13,7 @@ using Json = nlohmann::json;
 std::vector<Json> TraceIntro(const GameFolder& game, int frames) {
     const std::string trace = (game.path / "trace.jsonl").string();
     const RunResult run = game.Run(
-        {"--room", "intro/intro", "--frames", std::to_string(frames), "--step-ms", "20", "--trace", trace});
+        {"--room", "intro/intro", "--marker", "MARKER YARD", "--frames", std::to_string(frames), "--step-ms", "20", "--trace", trace});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "");
     std::vector<Json> lines;

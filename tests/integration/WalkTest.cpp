@@ -33,10 +33,10 @@ float Heading(const Json& line) { return line["hero"]["rotation"][1].get<float>(
 // stops on the matching foot.
 TEST(WalkTest, WalkCyclesCoverTheirDistanceAndStop) {
     GameFolder game;
-    const std::vector<Json> trace = WalkFrom(game, "MARKER START", "5 Up\n14\n", 25);
-    EXPECT_FLOAT_EQ(Axis(trace[3], 2), 9.0f);
-    EXPECT_NEAR(Axis(trace.back(), 2), 9.0f - (4 * 0.1273f + 11 * 0.19f), 1e-3f);
-    EXPECT_NEAR(Axis(trace.back(), 0), 0.0f, 1e-4f);
+    const std::vector<Json> trace = WalkFrom(game, "MARKER ZONES", "5 Up\n14\n", 25);
+    EXPECT_FLOAT_EQ(Axis(trace[3], 2), 5.5f);
+    EXPECT_NEAR(Axis(trace.back(), 2), 5.5f - (4 * 0.1273f + 11 * 0.19f), 1e-3f);
+    EXPECT_NEAR(Axis(trace.back(), 0), -1.5f, 1e-4f);
     EXPECT_EQ(trace.back()["hero"]["unitState"], 0);
     EXPECT_FLOAT_EQ(Heading(trace.back()), 0.0f);
 }
@@ -59,10 +59,10 @@ TEST(WalkTest, TurningIsThirtyDegreesATimeUnitAtGameSpeedOneAndTwo) {
     GameFolder game;
     // Left for three frames; F9 four times (1.25, 1.5, 1.75, 2.0); right for three frames.
     const std::vector<Json> trace =
-        WalkFrom(game, "MARKER START", "5 Left\n8\n10 F9\n11\n12 F9\n13\n14 F9\n15\n16 F9\n17\n20 Right\n23\n", 26);
+        WalkFrom(game, "MARKER ZONES", "5 Left\n8\n10 F9\n11\n12 F9\n13\n14 F9\n15\n16 F9\n17\n20 Right\n23\n", 26);
     EXPECT_NEAR(Heading(trace[8]), 90.0f, 1e-3f);
     EXPECT_NEAR(Heading(trace.back()), 270.0f, 1e-3f);
-    EXPECT_NEAR(Axis(trace.back(), 2), 9.0f, 1e-4f);  // turning on the spot
+    EXPECT_NEAR(Axis(trace.back(), 2), 5.5f, 1e-4f);  // turning on the spot
 }
 
 TEST(WalkTest, ClimbingTheRampRaisesTheHero) {
@@ -93,6 +93,18 @@ TEST(WalkTest, TheActiveCameraChangesWhereTheHeroCrossesAZoneBorder) {
         EXPECT_GT(Axis(trace[k - 1], 2), 3.0f - 0.2f);
         break;
     }
+}
+
+// Arriving at the start, the touch field there runs the fade-in: play
+// without interaction for three seconds, then control and the message.
+TEST(WalkTest, ArrivalFadesInThenGivesControlAndTheMessage) {
+    GameFolder game;
+    const std::vector<Json> trace = WalkFrom(game, "MARKER START", "5 Up\n", 45);
+    EXPECT_EQ(trace[4]["state"], 2);
+    EXPECT_FLOAT_EQ(Axis(trace[30], 2), 9.0f);  // the key does nothing yet
+    EXPECT_EQ(trace.back()["state"], 0);
+    EXPECT_LT(Axis(trace.back(), 2), 9.0f);  // then the hero walks
+    EXPECT_NE(game.Read("console.txt").find("'intro end': Triggering Entities: 'intro message'"), std::string::npos);
 }
 
 }  // namespace
