@@ -137,11 +137,16 @@ TEST_F(ActingTest, HighestSlotWinsAndTheTeamIsRespected) {
     EXPECT_EQ(TheRoom().FindHitUnit({0, 0.5f, -3}, 0.0f, 1, true, true, 0, 1, nullptr), nullptr);
 }
 
-TEST_F(ActingTest, RandomSoundChanceZeroNeverPlaysAndAmbienceRepeats) {
+TEST_F(ActingTest, RandomSoundsByTheirChanceAndAmbienceRepeats) {
     auto& never = Spawn<SoundEntity>(2004);
     never.soundName = "ambience/never";
     never.repeatMode = 2;
     never.chance = 0;
+    auto& always = Spawn<SoundEntity>(2004);
+    always.soundName = "ambience/always";
+    always.repeatMode = 2;
+    always.chance = 100;
+    always.interval = 0.5f;
     auto& ambience = Spawn<SoundEntity>(2004);
     ambience.soundName = "ambience/wind";
     ambience.repeatMode = 1;
@@ -149,6 +154,8 @@ TEST_F(ActingTest, RandomSoundChanceZeroNeverPlaysAndAmbienceRepeats) {
     for (int frame = 0; frame < 11; ++frame) Frame({}, 100);
     const std::string log = Log();
     EXPECT_EQ(log.find("Random sound: 'ambience/never'"), std::string::npos);
+    // Only a draw of exactly 100, one in 32768, would miss.
+    EXPECT_NE(log.find("Random sound: 'ambience/always'"), std::string::npos);
     std::size_t plays = 0;
     for (std::size_t at = log.find("Ambience sound: 'ambience/wind'"); at != std::string::npos;
          at = log.find("Ambience sound: 'ambience/wind'", at + 1)) {
