@@ -1,5 +1,6 @@
 #include "actors/Hero.h"
 
+#include "effects/ParticleKinds.h"
 #include "engine/Engine.h"
 #include "engine/Game.h"
 #include "engine/Input.h"
@@ -74,9 +75,9 @@ void Hero::Update() {
     AdvanceAnimation();
 }
 
-void Hero::Hit(Entity* /*attacker*/, Vec3 /*point*/, std::int16_t kind, std::int16_t damage) {
+void Hero::Hit(Entity* /*attacker*/, Vec3 point, std::int16_t kind, std::int16_t damage) {
     PlayAnimation("hit", 1, false, 1.0f);
-    room->SpawnEntity(bloodTypus, position, rotation, 1.0f);
+    if (auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(bloodTypus, position, rotation, 1.0f))) blood->Spatter(7, point);
     SetState(InCombat() ? HERO_HIT_IN_COMBAT : HERO_HIT, 0.0f);
     if (!TakeDamage(kind, damage)) return;
     hitPoints = 0;

@@ -9,6 +9,10 @@ Blood::Blood() {
     typus = 4101;
 }
 
+void Blood::Spatter(int /*drops*/, Vec3 /*point*/) {}
+
+void Blood::Pool(float /*size*/) {}
+
 Explosion::Explosion() {
     name = "EXPLOSION";
     typus = 4005;

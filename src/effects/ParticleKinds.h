@@ -12,6 +12,9 @@ namespace pelra {
 class Blood : public ParticleSystem {
 public:
     Blood();
+    // Drops flying from point, and a pool growing on the ground.
+    void Spatter(int drops, Vec3 point);
+    void Pool(float size);
 
     float growth = 0.0f;  // size gained per time unit by pools and splats
     float life = 0.0f;  // age at which pools and splats start to fade

@@ -29,6 +29,13 @@ void FillRoom(RoomData& data, bool withQuads) {
         Entity& entity = *data.entities.emplace_back(entityClass.create());
         entity.name = std::string("E_") + entityClass.keyword;
         entity.position = {1.0f, 2.0f, static_cast<float>(entityClass.typus)};
+        // Units look their models up as the room starts (these tests have
+        // none), stand on the ground and cast their own shadow.
+        if (entity.IsCategory(CATEGORY_UNIT)) {
+            entity.modelName = "";
+            entity.position.y = 0.0f;
+            entity.shadowSize = 0.4f;
+        }
     }
     data.hasQuads = withQuads;
     if (withQuads) {
@@ -205,6 +212,7 @@ TEST_F(RoomLoadTest, BaseUnitClassesReadTheUnitRecord) {
         auto mutant = CreateEntity(3101);
         static_cast<Unit&>(*mutant).targetName = "HERO";
         static_cast<Unit&>(*mutant).deathTrigger = "LAST";
+        mutant->modelName = "";
         mutant->typus = typus;
         data.entities.push_back(std::move(mutant));
         data.entities.push_back(CreateEntity(2007));

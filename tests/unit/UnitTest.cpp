@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(UnitTest, DamageKillsOnceAndACorpseOnlyLosesHitPoints) {
-    Unit& mutant = SpawnUnit(mutantTypus, {});
+    Unit& mutant = SpawnUnit(3000, {});
     mutant.hitPoints = 10;
     EXPECT_FALSE(mutant.TakeDamage(0, 4));
     EXPECT_TRUE(mutant.TakeDamage(0, 6));

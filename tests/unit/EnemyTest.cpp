@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "RoomTestSupport.h"
+#include "actors/Enemies.h"
+#include "actors/Hero.h"
+#include "world/FieldCell.h"
+
+namespace pelra {
+namespace {
+
+// Remembers the names of the listeners that were fired, in order.
+class Listener : public Entity {
+public:
+    explicit Listener(std::vector<std::string>& fired) : fired(fired) { typus = 1; }
+    void Trigger(std::int16_t action, Entity*) override {
+        if (action == ACTION_ACTIVATE) fired.push_back(name);
+    }
+    std::vector<std::string>& fired;
+};
+
+// A room in play on walkable floor: the hero at the origin, a mutant two
+// units ahead of it facing it.
+class EnemyTest : public test::RoomFixture {
+protected:
+    EnemyTest() {
+        for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
+        TheGame().SetGameState(STATE_PLAY);
+        for (const char* listenerName : {"seen", "hit", "dead"}) {
+            auto listener = std::make_unique<Listener>(fired);
+            listener->name = listenerName;
+            TheRoom().ReplaceSlot(TheRoom().lastEntity + 1, std::move(listener));
+            TheRoom().RecountEntities();
+        }
+        hero = static_cast<Unit*>(TheRoom().SpawnEntity(Room::heroTypus, {}, {}, 1.0f));
+        hero->modelName = "";
+        TheRoom().hero = TheRoom().RefTo(hero);
+        mutant = &Place<Mutant>(3101, {0, 0, -2}, 180.0f);
+    }
+    template <class T>
+    T& Place(std::int16_t typus, Vec3 at, float heading) {
+        auto& enemy = static_cast<T&>(*TheRoom().SpawnEntity(typus, at, {0, heading, 0}, 1.0f));
+        enemy.modelName = "";
+        enemy.sightTrigger = "seen";
+        enemy.hitTrigger = "hit";
+        enemy.deathTrigger = "dead";
+        enemy.Init();
+        return enemy;
+    }
+    void Frames(int count) {
+        for (int k = 0; k < count; ++k) Frame({}, 100);
+    }
+
+    std::vector<std::string> fired;
+    Unit* hero = nullptr;
+    Mutant* mutant = nullptr;
+};
+
+TEST_F(EnemyTest, InitTakesTheNearestHeroAsTarget) {
+    EXPECT_TRUE(mutant->HasTarget());
+    EXPECT_EQ(mutant->TargetUnit(), hero);
+    EXPECT_EQ(mutant->unitState, Enemy::STATE_IDLE);
+    EXPECT_EQ(mutant->shadowSize, 0.4f);
+}
+
+TEST_F(EnemyTest, IdleDecidesAfterTenUnitsToChaseAndStrikesWithinReach) {
+    Frames(9);
+    EXPECT_EQ(mutant->unitState, Enemy::STATE_IDLE);
+    Frames(1);
+    EXPECT_EQ(mutant->unitState, Enemy::STATE_CHASE);  // two units away, the reach is 1 + 0.5
+    // Chasing at 0.07 a unit it closes in, then strikes at 5.0 of its attack.
+    Frames(60);
+    EXPECT_LT(hero->hitPoints, 100);
+    EXPECT_EQ((100 - hero->hitPoints) % 15, 0);
+}
+
+TEST_F(EnemyTest, DeathComesBeforeTheHitTriggerAndACorpseIsNotKilledAgain) {
+    mutant->Hit(hero, mutant->position, 0, 4);
+    EXPECT_EQ(mutant->unitState, Enemy::STATE_FLINCH);
+    EXPECT_EQ(fired, (std::vector<std::string>{"hit"}));
+    mutant->Hit(hero, mutant->position, 0, 6);
+    EXPECT_EQ(mutant->unitState, Enemy::STATE_DYING);
+    EXPECT_EQ(mutant->shadowType, 0);
+    EXPECT_EQ(fired, (std::vector<std::string>{"hit", "dead", "hit"}));
+    mutant->SetState(Enemy::STATE_DYING, 3.0f);
+    mutant->Hit(hero, mutant->position, 0, 6);
+    EXPECT_EQ(fired, (std::vector<std::string>{"hit", "dead", "hit", "hit"}));
+    EXPECT_EQ(mutant->hitPoints, -6);
+    // A corpse neither blocks nor is moved.
+    Vec3 body = mutant->position;
+    EXPECT_FALSE(mutant->Collide(body, body, 0.5f, true));
+}
+
+TEST_F(EnemyTest, FlinchReturnsToIdleWithAHeadStart) {
+    mutant->Hit(hero, mutant->position, 0, 1);
+    Frames(6);
+    EXPECT_EQ(mutant->unitState, Enemy::STATE_IDLE);
+    EXPECT_FLOAT_EQ(mutant->stateTime, 5.0f);
+    EXPECT_EQ(mutant->animState.name, "hit");
+}
+
+TEST_F(EnemyTest, EnemyThatMayNotAttackStaysIdle) {
+    mutant->mayAttack = false;
+    mutant->position = {0, 0, -1};
+    Frames(11);  // decides to strike at 10, gives up in the next frame
+    EXPECT_EQ(mutant->unitState, Enemy::STATE_IDLE);
+    EXPECT_FLOAT_EQ(mutant->stateTime, 20.0f);
+    Frames(40);
+    EXPECT_EQ(mutant->unitState, Enemy::STATE_IDLE);
+    EXPECT_EQ(hero->hitPoints, 100);
+}
+
+TEST_F(EnemyTest, SightTriggerFiresWhenAnIdleEnemyFirstFindsItsTarget) {
+    Clawshrimp& shrimp = Place<Clawshrimp>(3102, {0, 0, 30}, 180.0f);  // facing away, far off
+    EXPECT_FALSE(shrimp.HasTarget());
+    shrimp.rotation.y = 0.0f;
+    Frames(10);
+    EXPECT_TRUE(shrimp.HasTarget());
+    EXPECT_EQ(fired, (std::vector<std::string>{"seen"}));
+}
+
+TEST_F(EnemyTest, DeadEnemyIsRestoredLyingDeadFromItsMemory) {
+    mutant->memorySlot = 4;
+    mutant->Hit(hero, mutant->position, 0, 20);
+    Frames(1);
+    TheRoom().Clear();
+    Mutant& again = Place<Mutant>(3101, {0, 0, -2}, 180.0f);
+    again.memorySlot = 4;
+    again.Init();
+    EXPECT_EQ(again.unitState, Enemy::STATE_LYING_DEAD);
+    EXPECT_EQ(again.hitPoints, 0);
+    Frames(1);
+    EXPECT_EQ(again.animState.name, "die");
+    EXPECT_EQ(again.animState.mode, 0);
+}
+
+}  // namespace
+}  // namespace pelra
