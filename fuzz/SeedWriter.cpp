@@ -86,7 +86,24 @@ void Images() {
     png.height = 2;
     for (int i = 0; i < 18; ++i) png.pixels.push_back(static_cast<std::uint8_t>(i * 14));
     fs::create_directories(out / "png");
-    WritePng((out / "png/rgb.png").string(), png);
+    const fs::path path = out / "png/rgb.png";
+    WritePng(path.string(), png);
+    // The same with a header claiming 30000 x 30000 pixels (and its CRC
+    // fixed, which mutations seldom manage).
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto put = [&bytes](std::size_t at, std::uint32_t value) {
+        for (int k = 0; k < 4; ++k) bytes[at + static_cast<std::size_t>(k)] = static_cast<char>(value >> (24 - 8 * k));
+    };
+    put(16, 30000);
+    put(20, 30000);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
+    Seed("png", "huge-header.png", bytes);
 }
 
 ms3d::Vertex At(Vec3 position, std::int8_t bone) {

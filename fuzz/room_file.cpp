@@ -1,9 +1,12 @@
-// Room files (.rer): the room tool's reader and the game's room loading.
+// Room files (.rer): the room tool's reader and the game's room loading,
+// followed by a few frames of the loaded room.
 // A file that reads whole must come back the same through the readable form:
 // written as read, dumped to JSON text and built again, the bytes agree, and
 // reading the written file once more gives the same bytes again.
 
 #include <nlohmann/json.hpp>
+
+#include <set>
 
 #include "FuzzSupport.h"
 #include "RoomData.h"
@@ -12,6 +15,7 @@
 #include "engine/Game.h"
 #include "graphics/ModelEngine.h"
 #include "interface/Layer2D.h"
+#include "world/Entity.h"
 #include "world/Room.h"
 
 namespace {
@@ -59,8 +63,23 @@ void LoadInGame(std::string_view bytes) {
     engine.soundSystem->engine = &engine;
     engine.game->engine = &engine;
     engine.game->Init();
-    engine.room->LoadRoom("fuzz");
-    engine.room->Clear();
+    Room& room = *engine.room;
+    room.LoadRoom("fuzz");
+
+    // What the values read do once the room runs: the hero comes in at the
+    // start marker, every named entity is activated, and a few frames pass.
+    room.PlaceHero(room.FindEntity("MARKER START"));
+    std::set<std::string> names;
+    for (int index = 0; index <= room.lastEntity; ++index) {
+        if (room.Slot(index).IsAlive()) names.insert(room.Slot(index).name);
+    }
+    for (const std::string& name : names) room.TriggerEntities(name, ACTION_ACTIVATE, nullptr);
+    for (int frame = 0; frame < 4; ++frame) {
+        windowless.clock.now += 100;
+        engine.UpdateClock();
+        room.Frame();
+    }
+    room.Clear();
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ std::optional<RgbImage> ReadPng(const std::string& path) {
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return std::nullopt;
+    if (static_cast<std::int64_t>(png.width) * png.height > maxPngPixels) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
     png.format = PNG_FORMAT_RGB;
     RgbImage image;
     image.width = static_cast<int>(png.width);

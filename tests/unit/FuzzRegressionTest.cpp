@@ -3,9 +3,12 @@
 // under AddressSanitizer as well.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "RoomData.h"
 #include "RoomJson.h"
 #include "TestSupport.h"
+#include "graphics/PngImage.h"
 #include "world/EntityFactory.h"
 
 namespace pelra {
@@ -132,6 +136,58 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonTextCase{"longInUtf8", R"({"header": {"name": "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}})",
                                  "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"}),
     [](const testing::TestParamInfo<JsonTextCase>& info) { return info.param.name; });
+
+std::uint32_t Crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) bytes[at + static_cast<std::size_t>(k)] = static_cast<char>(value >> (24 - 8 * k));
+}
+
+// Lets the process take at most extra more bytes of address space than it
+// has now, so that a large allocation fails instead of succeeding slowly.
+void LimitAddressSpaceGrowth(std::uint64_t extra) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    std::uint64_t kilobytes = 0;
+    while (status >> word) {
+        if (word == "VmSize:") status >> kilobytes;
+    }
+    const rlimit limit{kilobytes * 1024 + extra, kilobytes * 1024 + extra};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// A PNG whose header claims 30000 x 30000 pixels, in under a hundred bytes:
+// the reader allocated 2.7 GB for its pixels before finding the data missing.
+TEST(FuzzRegressionPngTest, HugeHeaderIsRefusedBeforeItsPixelsAreAllocated) {
+    test::TempFolder folder;
+    RgbImage small;
+    small.width = 3;
+    small.height = 2;
+    small.pixels.assign(18, 200);
+    const std::string path = (folder.path / "huge.png").string();
+    ASSERT_TRUE(WritePng(path, small));
+    std::string bytes = folder.Read("huge.png");
+    // The signature, then the IHDR chunk: length, type, width, height, ..., CRC.
+    ASSERT_EQ(bytes.substr(12, 4), "IHDR");
+    PutBigEndian(bytes, 16, 30000);
+    PutBigEndian(bytes, 20, 30000);
+    PutBigEndian(bytes, 29, Crc32(std::string_view(bytes).substr(12, 17)));
+    folder.Write("huge.png", bytes);
+
+    EXPECT_EXIT(
+        {
+            LimitAddressSpaceGrowth(std::uint64_t{512} << 20);
+            std::exit(ReadPng(path).has_value() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
 }  // namespace pelra
