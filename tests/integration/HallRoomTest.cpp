@@ -1,0 +1,413 @@
+// The entrance hall (content/rooms/station/hall.json): its compiled room file
+// measured with the engine's ground and collision rules, and the room played
+// from its markers: the ramp to the balcony, the lift's call plate, the locked
+// lab door, the door back to the courtyard, the items and the typewriter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "RoomData.h"
+#include "world/CameraEntity.h"
+#include "world/LogicEntities.h"
+#include "world/Markers.h"
+#include "world/MathService.h"
+#include "world/Room.h"
+#include "world/Tiles.h"
+
+namespace pelra::test {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int grid = FieldCell::gridSize;
+constexpr float heroRadius = 0.5f;
+constexpr float step = 0.05f;
+constexpr float deckHeight = 2.0f;
+// world/platform.json: the deck lies 0.2 above the model's origin.
+constexpr float platformDeck = 0.2f;
+
+bool Walkable(const FieldCell& cell) {
+    return cell.fieldTypus == 1 || cell.fieldTypus == 4 || cell.fieldTypus == 6 || cell.fieldTypus == 7;
+}
+
+class HallLayoutTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string path = std::string(PELRA_GAME_DIR) + "/data/world/room/station/hall.rer";
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << path;
+        const RoomFileResult read = data.Read(file);
+        std::fclose(file);
+        ASSERT_TRUE(read.Ok()) << read.Describe(path);
+        // The engine's room, holding the ground only, answers height and
+        // collision questions as in play.
+        room = std::make_unique<Room>();
+        for (int x = 0; x < grid; ++x) {
+            for (int z = 0; z < grid; ++z) {
+                FieldCell& cell = room->fields[x * grid + z];
+                cell.SetUp(nullptr, room.get(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(z));
+                const FieldCell& source = data.Cell(x, z);
+                cell.fieldTypus = source.fieldTypus;
+                cell.material = source.material;
+                cell.height = source.height;
+                cell.height2 = source.height2;
+            }
+        }
+    }
+
+    template <typename T = Entity>
+    T* Named(const std::string& name) const {
+        for (const auto& entity : data.entities) {
+            if (entity->name == name) return dynamic_cast<T*>(entity.get());
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    std::vector<T*> All() const {
+        std::vector<T*> found;
+        for (const auto& entity : data.entities) {
+            if (auto* typed = dynamic_cast<T*>(entity.get())) found.push_back(typed);
+        }
+        return found;
+    }
+
+    // The camera the hero standing at p switches to: the last zone holding it.
+    const CameraEntity* CameraAt(Vec3 p) const {
+        const CameraEntity* found = nullptr;
+        for (const CameraEntity* camera : All<CameraEntity>()) {
+            if (p.x >= camera->zoneX0 && p.x <= camera->zoneX1 && p.z >= camera->zoneZ0 && p.z <= camera->zoneZ1) {
+                found = camera;
+            }
+        }
+        return found;
+    }
+
+    bool Blocked(Vec3 p) const {
+        Vec3 probe = p;
+        if (room->CollideWorld(nullptr, probe, p, heroRadius, true, false, false)) return true;
+        for (Tile* tile : All<Tile>()) {
+            probe = p;
+            if (tile->Collide(probe, p, heroRadius, false)) return true;
+        }
+        return false;
+    }
+
+    // Where a body at the marker stands after walking d ahead, on the ground.
+    Vec3 Ahead(const Entity& marker, float d) const {
+        Vec3 p = marker.position;
+        MathService::MoveForward({0.0f, marker.rotation.y, 0.0f}, p, d);
+        p.y = room->GroundHeight(p.x, p.z);
+        return p;
+    }
+
+    roomtool::RoomData data;
+    std::unique_ptr<Room> room;
+};
+
+TEST_F(HallLayoutTest, WalkableGroundIsClosedAndHasNoSteps) {
+    int walkable = 0;
+    for (int x = 0; x < grid; ++x) {
+        for (int z = 0; z < grid; ++z) {
+            if (!Walkable(room->fields[x * grid + z])) continue;
+            ++walkable;
+            const int nx[] = {x + 1, x - 1, x, x};
+            const int nz[] = {z, z, z + 1, z - 1};
+            for (int k = 0; k < 4; ++k) {
+                ASSERT_TRUE(nx[k] >= 0 && nx[k] < grid && nz[k] >= 0 && nz[k] < grid);
+                const FieldCell& next = room->fields[nx[k] * grid + nz[k]];
+                EXPECT_NE(next.fieldTypus, 0) << "walkable cell (" << x << ", " << z << ") opens onto nothing";
+                if (!Walkable(next)) continue;
+                for (float along : {0.1f, 0.5f, 0.9f}) {
+                    const float ex = nx[k] != x ? static_cast<float>(std::max(x, nx[k]) - grid / 2) : x - grid / 2 + along;
+                    const float ez = nz[k] != z ? static_cast<float>(std::max(z, nz[k]) - grid / 2) : z - grid / 2 + along;
+                    const float dx = (nx[k] - x) * 0.001f, dz = (nz[k] - z) * 0.001f;
+                    EXPECT_NEAR(room->GroundHeight(ex - dx, ez - dz), room->GroundHeight(ex + dx, ez + dz), 0.01f)
+                        << "step between cells (" << x << ", " << z << ") and (" << nx[k] << ", " << nz[k] << ")";
+                }
+            }
+        }
+    }
+    EXPECT_GT(walkable, 250);
+}
+
+TEST_F(HallLayoutTest, EveryWalkableCellIsInACameraZone) {
+    EXPECT_GE(All<CameraEntity>().size(), 3u);
+    for (int x = 0; x < grid; ++x) {
+        for (int z = 0; z < grid; ++z) {
+            if (!Walkable(room->fields[x * grid + z])) continue;
+            const float x0 = static_cast<float>(x - grid / 2), z0 = static_cast<float>(z - grid / 2);
+            for (float u : {0.0f, 0.5f, 1.0f}) {
+                for (float v : {0.0f, 0.5f, 1.0f}) {
+                    EXPECT_NE(CameraAt({x0 + u, 0.0f, z0 + v}), nullptr) << "cell (" << x << ", " << z << ")";
+                }
+            }
+        }
+    }
+}
+
+// The lift's waypoints are markers too, in the shaft; every other marker is
+// a place the hero may be put, on free walkable ground.
+TEST_F(HallLayoutTest, HeroMarkersStandOnFreeGround) {
+    int markers = 0;
+    for (const Marker* marker : All<Marker>()) {
+        if (marker->name.starts_with("MARKER LIFT ")) continue;
+        ++markers;
+        const Vec3 p = marker->position;
+        const FieldCell* cell = room->CellAt(p.x, p.z);
+        ASSERT_NE(cell, nullptr) << marker->name;
+        EXPECT_TRUE(Walkable(*cell)) << marker->name;
+        EXPECT_NEAR(p.y, room->GroundHeight(p.x, p.z), 1e-4f) << marker->name;
+        EXPECT_FALSE(Blocked(p)) << marker->name;
+    }
+    EXPECT_GE(markers, 8);
+    for (const char* name : {"MARKER START", "MARKER FROM COURTYARD", "MARKER FROM LAB"}) {
+        EXPECT_NE(Named<Marker>(name), nullptr) << name;
+    }
+}
+
+TEST_F(HallLayoutTest, RampMarkerWalksUpOntoTheBalcony) {
+    const Entity* marker = Named("MARKER RAMP");
+    ASSERT_NE(marker, nullptr);
+    float previous = Ahead(*marker, 0.0f).y, top = -1.0f;
+    for (float d = 0.0f; d <= 14.0f && top < 0.0f; d += step) {
+        const Vec3 p = Ahead(*marker, d);
+        ASSERT_FALSE(Blocked(p)) << "stopped " << d << " ahead";
+        EXPECT_GE(p.y, previous - 1e-4f) << d;
+        EXPECT_LE(p.y - previous, 0.03f) << d;
+        previous = p.y;
+        if (p.y >= deckHeight - 1e-4f) top = d;
+    }
+    ASSERT_GT(top, 4.0f);
+    EXPECT_EQ(CameraAt(Ahead(*marker, 0.0f))->name, "camera ramp");
+    EXPECT_EQ(CameraAt(Ahead(*marker, top + 1.0f))->name, "camera balcony");
+}
+
+// A touch field in front of the shaft starts a tile mover that takes the
+// platform up to the deck of the balcony and back down, where it stays.
+TEST_F(HallLayoutTest, LiftPlateSendsThePlatformUpToTheBalconyAndBack) {
+    const auto* plate = Named<TouchField>("lift call plate");
+    ASSERT_NE(plate, nullptr);
+    const auto* mover = Named<TileMover>(plate->enterTarget);
+    ASSERT_NE(mover, nullptr) << plate->enterTarget;
+    const auto* platform = Named<Tile>(mover->tileName);
+    ASSERT_NE(platform, nullptr) << mover->tileName;
+    EXPECT_GT(mover->speed, 0.0f);
+
+    const auto* top = Named<Marker>(mover->firstWaypoint);
+    ASSERT_NE(top, nullptr) << mover->firstWaypoint;
+    const auto* bottom = Named<Marker>(top->nextMarker);
+    ASSERT_NE(bottom, nullptr) << top->nextMarker;
+    EXPECT_LT(bottom->nextMarker.size(), 2u) << "the journey ends at the bottom";
+
+    const float deck = platformDeck * platform->scale;
+    EXPECT_NEAR(platform->position.y, bottom->position.y, 1e-4f);
+    EXPECT_NEAR(platform->position.x, bottom->position.x, 1e-4f);
+    EXPECT_NEAR(platform->position.z, bottom->position.z, 1e-4f);
+    // Down, the deck is flush with the hall floor in front of the shaft; up,
+    // with the balcony beside it.
+    const Vec3 front{bottom->position.x, 0.0f, plate->position.z};
+    EXPECT_NEAR(bottom->position.y + deck, room->GroundHeight(front.x, front.z), 1e-3f);
+    const float besideX = bottom->position.x - 2.0f;
+    EXPECT_NEAR(top->position.y + deck, room->GroundHeight(besideX, top->position.z), 1e-3f);
+    EXPECT_NEAR(top->position.y + deck, deckHeight, 1e-3f);
+    EXPECT_FLOAT_EQ(top->position.x, bottom->position.x);
+    EXPECT_FLOAT_EQ(top->position.z, bottom->position.z);
+
+    // Walking straight on from MARKER LIFT leads into the plate's box.
+    const Entity* marker = Named("MARKER LIFT");
+    ASSERT_NE(marker, nullptr);
+    float reached = -1.0f;
+    for (float d = 0.0f; d <= 6.0f && reached < 0.0f; d += step) {
+        const Vec3 p = Ahead(*marker, d);
+        ASSERT_FALSE(Blocked(p)) << "stopped " << d << " ahead";
+        if (MathService::InBox(p, 0.0f, plate->position, plate->size.x, plate->size.z, plate->size.y, 0.0f)) reached = d;
+    }
+    EXPECT_GT(reached, 2.0f);
+    EXPECT_LT(reached, 5.0f);
+}
+
+// ---------------------------------------------------------------- played
+
+constexpr int playBegins = 3;  // the first frame in play at one time unit a frame
+
+// The traced frames of a run in the hall from a marker, one time unit a
+// frame, with a key timeline.
+std::vector<Json> PlayFrom(const GameFolder& game, const std::string& marker, const std::string& keys, int frames) {
+    game.Write("hall.keys", keys);
+    const std::string trace = (game.path / "hall.jsonl").string();
+    const RunResult run =
+        game.Run({"--room", "station/hall", "--marker", marker, "--frames", std::to_string(frames), "--step-ms", "100",
+                  "--keys", (game.path / "hall.keys").string(), "--trace", trace});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::vector<Json> lines;
+    for (const std::string& line : Lines(game.Read("hall.jsonl"))) lines.push_back(Json::parse(line));
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(frames));
+    return lines;
+}
+
+float Axis(const Json& line, int axis) { return line["hero"]["position"][axis].get<float>(); }
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(HallRoomTest, HallLoadsAndPlayBegins) {
+    GameFolder game;
+    const std::vector<Json> trace = PlayFrom(game, "MARKER START", "", 6);
+    const std::vector<std::string> lines = Lines(game.Read("console.txt"));
+    const std::vector<std::string> expected{"Loading room './data/world/room/station/hall.rer'", "Loading tile models...",
+                                            "8 Models loaded!", "Loading room sounds...", "0 Sounds loaded!",
+                                            "Room loaded!"};
+    auto at = std::find(lines.begin(), lines.end(), expected.front());
+    ASSERT_NE(at, lines.end());
+    for (const std::string& line : expected) {
+        at = std::find(at, lines.end(), line);
+        EXPECT_NE(at, lines.end()) << line;
+    }
+    ASSERT_EQ(trace.size(), 6u);
+    const Json& last = trace.back();
+    EXPECT_EQ(last["state"], 0);
+    EXPECT_EQ(last["room"], "station/hall");
+    EXPECT_EQ(last["camera"], "camera entrance");
+    EXPECT_EQ(last["variables"], Json::object());
+    EXPECT_FLOAT_EQ(Axis(last, 0), 0.0f);
+    EXPECT_FLOAT_EQ(Axis(last, 2), 5.5f);
+}
+
+TEST(HallRoomTest, EveryMarkerPutsTheHeroOnItsGroundBeforeItsCamera) {
+    struct Case {
+        const char* marker;
+        float x, y, z, heading;
+        const char* camera;
+    };
+    const Case cases[] = {
+        {"MARKER START", 0.0f, 0.0f, 5.5f, 0.0f, "camera entrance"},
+        {"MARKER FROM COURTYARD", 0.0f, 0.0f, 6.5f, 0.0f, "camera entrance"},
+        {"MARKER FROM YARD", 0.0f, 0.0f, 6.5f, 0.0f, "camera entrance"},  // the courtyard's door names this one
+        {"MARKER FROM LAB", -3.0f, 2.0f, -8.2f, 180.0f, "camera balcony"},
+        {"MARKER BALCONY", -3.0f, 2.0f, -8.6f, 0.0f, "camera balcony"},
+        {"MARKER FIRST AID", 2.8f, 2.0f, -8.1f, 0.0f, "camera balcony"},
+        {"MARKER LIFT", 5.5f, 0.0f, -1.5f, 0.0f, "camera hall"},
+        {"MARKER TYPEWRITER", 8.3f, 0.0f, -8.5f, 270.0f, "camera desk"},
+        {"MARKER AMMO", -7.2f, 0.0f, 5.0f, 90.0f, "camera entrance"},
+        {"MARKER RAMP", -9.0f, 0.0f, 1.0f, 0.0f, "camera ramp"},
+    };
+    GameFolder game;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        const std::vector<Json> trace = PlayFrom(game, c.marker, "", playBegins + 1);
+        ASSERT_FALSE(trace.empty());
+        const Json& line = trace.back();
+        ASSERT_TRUE(line["hero"].is_object());
+        EXPECT_EQ(line["state"], 0);
+        EXPECT_NEAR(Axis(line, 0), c.x, 1e-4f);
+        EXPECT_NEAR(Axis(line, 1), c.y, 1e-4f);
+        EXPECT_NEAR(Axis(line, 2), c.z, 1e-4f);
+        EXPECT_NEAR(line["hero"]["rotation"][1].get<float>(), c.heading, 1e-3f);
+        EXPECT_EQ(line["camera"], c.camera);
+    }
+}
+
+TEST(HallRoomTest, ClimbingTheRampTakesTheHeroUpToTheBalcony) {
+    GameFolder game;
+    const std::vector<Json> trace = PlayFrom(game, "MARKER RAMP", "5 Up\n", 70);
+    float previous = 0.0f;
+    bool balconyCamera = false;
+    for (std::size_t k = playBegins; k < trace.size(); ++k) {
+        const float height = Axis(trace[k], 1);
+        EXPECT_GE(height, previous - 1e-4f) << k;  // never down on the way up
+        previous = height;
+        // The view changes to the balcony's camera where the deck begins.
+        if (trace[k]["camera"] == "camera balcony" && !balconyCamera) {
+            balconyCamera = true;
+            EXPECT_LE(Axis(trace[k], 2), -7.0f);
+            EXPECT_NEAR(height, 2.0f, 0.05f);
+        }
+    }
+    EXPECT_TRUE(balconyCamera);
+    EXPECT_NEAR(Axis(trace.back(), 1), 2.0f, 1e-4f);
+    EXPECT_NEAR(Axis(trace.back(), 2), -9.5f, 1e-3f);  // against the north wall
+}
+
+// The platform does not carry the hero (he keeps to the ground's height), so
+// the plate is a call button in front of the shaft: stepping on it starts
+// the lift once.
+TEST(HallRoomTest, SteppingOnTheLiftPlateStartsTheLift) {
+    GameFolder game;
+    const std::vector<Json> trace = PlayFrom(game, "MARKER LIFT", "5 Up\n30\n", 60);
+    const float z = Axis(trace.back(), 2);
+    EXPECT_LE(z, -5.0f);  // inside the plate's box
+    EXPECT_GE(z, -6.5f);  // short of the shaft
+    EXPECT_EQ(trace.back()["hero"]["unitState"], 0);
+    EXPECT_EQ(Count(game.Read("console.txt"), "'lift call plate': Triggering Entities: 'lift mover'"), 1u);
+}
+
+TEST(HallRoomTest, LabDoorStaysLockedWithoutTheKey) {
+    GameFolder game;
+    const std::vector<Json> trace = PlayFrom(game, "MARKER BALCONY", "5 Return\n6\n", 30);
+    for (const Json& line : trace) {
+        EXPECT_EQ(line["room"], "station/hall");
+        EXPECT_EQ(line["variables"], Json::object());
+    }
+    EXPECT_EQ(trace.back()["state"], 0);
+    EXPECT_EQ(Count(game.Read("console.txt"), "'lab door': Triggering Entities: 'lab door locked'"), 1u);
+}
+
+// Turning round (six time units of thirty degrees) faces the door; it opens
+// and the courtyard loads at its marker for the way back from the hall.
+TEST(HallRoomTest, CourtyardDoorLeadsBackToTheCourtyard) {
+    GameFolder game;
+    const std::vector<Json> trace = PlayFrom(game, "MARKER FROM COURTYARD", "5 Left\n11\n13 Return\n14\n", 40);
+    EXPECT_NEAR(trace[12]["hero"]["rotation"][1].get<float>(), 180.0f, 1e-3f);
+    EXPECT_EQ(trace[20]["room"], "station/hall");  // the door opens first
+    const Json& last = trace.back();
+    EXPECT_EQ(last["room"], "intro/intro");
+    EXPECT_EQ(last["state"], 0);
+    EXPECT_NEAR(Axis(last, 0), 0.0f, 1e-4f);
+    EXPECT_NEAR(Axis(last, 2), -9.0f, 1e-4f);
+}
+
+// Return picks up the items on the crates, each remembered in its variable,
+// and at the typewriter counts a save.
+TEST(HallRoomTest, ReturnTakesTheItemsAndSavesAtTheTypewriter) {
+    struct Case {
+        const char* marker;
+        const char* keys;
+        Json variables;
+    };
+    const Case cases[] = {
+        {"MARKER AMMO", "5 Return\n6\n", {{"21", 1}}},
+        {"MARKER FIRST AID", "5 Return\n6\n", {{"22", 1}}},
+        {"MARKER TYPEWRITER", "5 Return\n6\n", {{"23", 1}}},
+        {"MARKER TYPEWRITER", "5 Return\n6\n9 Return\n10\n", {{"23", 2}}},
+        {"MARKER LIFT", "5 Return\n6\n", Json::object()},  // nothing within reach
+    };
+    GameFolder game;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.marker) + " " + c.keys);
+        const std::vector<Json> trace = PlayFrom(game, c.marker, c.keys, 14);
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace[3]["variables"], Json::object());
+        EXPECT_EQ(trace.back()["variables"], c.variables);
+        EXPECT_EQ(trace.back()["state"], 0);
+    }
+    // The typewriter's use fires the save point.
+    GameFolder typewriter;
+    PlayFrom(typewriter, "MARKER TYPEWRITER", "5 Return\n6\n", 10);
+    EXPECT_EQ(Count(typewriter.Read("console.txt"), "'typewriter': Triggering Entities: 'save point'"), 1u);
+}
+
+}  // namespace
+}  // namespace pelra::test
