@@ -3,6 +3,7 @@
 #include "effects/ParticleKinds.h"
 #include "engine/Engine.h"
 #include "engine/Game.h"
+#include "actors/Weapons.h"
 #include "engine/Input.h"
 #include "graphics/ModelEngine.h"
 #include "interface/Player.h"
@@ -14,6 +15,7 @@ namespace pelra {
 namespace {
 
 constexpr std::int16_t bloodTypus = 4101;
+constexpr std::int16_t enemyTeam = 2;
 
 // Distances a time unit and the turn rate in degrees a time unit.
 constexpr float walkStep = 0.19f;
@@ -30,7 +32,11 @@ enum HeroState : std::int16_t {
     HERO_STARTING = 2,
     HERO_STOPPING = 3,
     HERO_COMBAT_STANCE = 1000,
+    HERO_COMBAT_STEP = 1001,
     HERO_DRAWING = 1100,
+    HERO_HOLSTERING = 1101,
+    HERO_ATTACKING = 1102,
+    HERO_RELOADING = 1200,
     HERO_HIT = 2000,
     HERO_HIT_IN_COMBAT = 2001,
     HERO_DYING = 2100,
@@ -62,6 +68,7 @@ void Hero::Init() {
     SnapToGround(0.0f);
     SetShadow(0.4f);
     room->hero = room->RefTo(this);
+    if (Weapon* weapon = engine->game->player->CurrentWeapon()) weapon->Equip();
     SetState(HERO_STANDING, 0.0f);
     PlayAnimation("idle", 1, true, 0.5f);
 }
@@ -130,6 +137,19 @@ void Hero::RunState() {
         case HERO_HIT_IN_COMBAT:
             if (StateCrossed(hitLength)) SetState(HERO_COMBAT_STANCE, 0.0f);
             break;
+        case HERO_COMBAT_STANCE:
+        case HERO_COMBAT_STEP:
+        case HERO_DRAWING:
+        case HERO_HOLSTERING:
+        case HERO_ATTACKING:
+        case HERO_RELOADING:
+            // Combat is entered only with a weapon; without one it ends.
+            if (Weapon* weapon = engine->game->player->CurrentWeapon()) {
+                RunCombatState(*weapon);
+            } else {
+                SetState(HERO_STANDING, 0.0f);
+            }
+            break;
         case HERO_SCRIPTED:
             // A looping animation never ends: nothing scripted is running.
             if (!engine->modelEngine->IsAnimationRunning(animState) || animState.loop) SetState(HERO_STANDING, 0.0f);
@@ -196,6 +216,58 @@ void Hero::StopWalking() {
         SetState(HERO_STANDING, 0.0f);
         Footstep();
     }
+}
+
+void Hero::RunCombatState(Weapon& weapon) {
+    SnapToGround(0.0f);
+    switch (unitState) {
+        case HERO_COMBAT_STANCE: CombatStance(weapon); break;
+        case HERO_COMBAT_STEP: CombatStep(weapon); break;
+        case HERO_DRAWING:
+            if (StateCrossed(0.0f)) AcquireTarget(enemyTeam);
+            weapon.Draw(*this);
+            break;
+        case HERO_HOLSTERING: weapon.Holster(*this); break;
+        case HERO_ATTACKING:
+            TurnToward(TargetUnit(), weapon.TurnSpeed());
+            weapon.Attack(*this);
+            break;
+        case HERO_RELOADING: weapon.Reload(*this); break;
+        default: break;
+    }
+}
+
+void Hero::CombatStance(Weapon& weapon) {
+    TurnToward(TargetUnit(), weapon.TurnSpeed());
+    if (!HasTarget()) AcquireTarget(enemyTeam);
+    weapon.Stance(*this);
+    if (!ControlAllowed()) return;
+    const bool arrowHeld = Held(ACTION_FORWARD) || Held(ACTION_BACK) || Held(ACTION_TURN_LEFT) || Held(ACTION_TURN_RIGHT);
+    if (arrowHeld && weapon.CanMove()) SetState(HERO_COMBAT_STEP, 0.0f);
+    if (Held(ACTION_ATTACK)) {
+        if (weapon.CanAttack()) {
+            SetState(HERO_ATTACKING, 0.0f);
+        } else if (weapon.CanReload()) {
+            SetState(HERO_RELOADING, 0.0f);
+        }
+    }
+    if (engine->game->input->Pressed(ACTION_COMBAT_MODE)) SetState(HERO_HOLSTERING, 0.0f);
+}
+
+void Hero::CombatStep(Weapon& weapon) {
+    TurnToward(TargetUnit(), weapon.TurnSpeed());
+    weapon.Step(*this);
+    const float step = engine->TimeStep();
+    switch (moveSide) {
+        case 1: MathService::MoveForward(rotation, position, weapon.CombatSpeed() * step); break;
+        case 2: MathService::MoveForward(rotation, position, -weapon.CombatSpeed() * step); break;
+        case 3: MathService::MoveRight(rotation, position, -weapon.StrafeSpeed() * step); break;
+        case 4: MathService::MoveRight(rotation, position, weapon.StrafeSpeed() * step); break;
+        default: break;
+    }
+    if (!ControlAllowed()) return;
+    if (Held(ACTION_ATTACK) && weapon.CanAttack()) SetState(HERO_ATTACKING, 0.0f);
+    if (engine->game->input->Pressed(ACTION_COMBAT_MODE)) SetState(HERO_HOLSTERING, 0.0f);
 }
 
 void Hero::MoveAlong(float distance) {

@@ -6,9 +6,13 @@
 
 namespace pelra {
 
+class Weapon;
+
 // The unit the player steers. Spawned at the start marker, never loaded.
 class Hero : public Unit {
 public:
+    static constexpr std::int16_t dyingState = 2100;
+
     Hero();
 
     void Trigger(std::int16_t action, Entity* sender) override;
@@ -33,6 +37,10 @@ private:
     void Walk();
     void StartWalking();
     void StopWalking();
+    // The combat states hand their frame to the weapon held.
+    void RunCombatState(Weapon& weapon);
+    void CombatStance(Weapon& weapon);
+    void CombatStep(Weapon& weapon);
     // Forward by distance a time unit, backward when moveSide says so.
     void MoveAlong(float distance);
 };

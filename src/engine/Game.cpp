@@ -1,8 +1,12 @@
 #include "engine/Game.h"
 
+#include "actors/Hero.h"
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "graphics/ModelEngine.h"
+#include "graphics/Renderer.h"
+#include "interface/Menus.h"
 #include "interface/Player.h"
 #include "world/Room.h"
 
@@ -99,12 +103,27 @@ void Game::RunStateWork() {
 
 void Game::PlayFrame() {
     engine->room->Frame();
+    if (HeroHasDied()) {
+        EndAfterDeath();
+        return;
+    }
     if (!input->ControlEnabled()) return;
     if (input->Pressed(ACTION_INVENTORY)) {
         SetGameState(STATE_INVENTORY);
     } else if (input->Pressed(ACTION_CANCEL)) {
         SetGameState(STATE_QUIT_QUESTION);
     }
+}
+
+bool Game::HeroHasDied() const {
+    const auto* hero = dynamic_cast<const Hero*>(engine->room->HeroEntity());
+    return hero != nullptr && hero->InState(Hero::dyingState) && !engine->modelEngine->IsAnimationRunning(hero->animState);
+}
+
+void Game::EndAfterDeath() {
+    engine->LogLine("You died.");
+    engine->renderer->menus->mainSelection = 1;  // Load Game
+    SetGameState(STATE_MAIN_MENU);
 }
 
 void Game::LoadRoomFrame() {
@@ -116,8 +135,10 @@ void Game::LoadRoomFrame() {
 
 void Game::LoadRoom() {
     Room& room = *engine->room;
+    // What the hero carries goes on into the next room.
+    if (const auto* leaving = dynamic_cast<const Hero*>(room.HeroEntity())) player->TakeFromHero(*leaving);
     room.LoadRoom(roomToLoad);
-    room.PlaceHero(room.FindEntity(startMarker));
+    if (auto* hero = dynamic_cast<Hero*>(room.PlaceHero(room.FindEntity(startMarker)))) player->ApplyToHero(*hero);
     room.camera.Frame();
 }
 

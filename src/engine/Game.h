@@ -106,6 +106,9 @@ private:
     void RunStateWork();
     void PlayFrame();
     void LoadRoomFrame();
+    // The hero's death animation has run: the game goes back to the menu.
+    bool HeroHasDied() const;
+    void EndAfterDeath();
     void LoadRoom();
     void SavingFrame();
     void LogoFrame();

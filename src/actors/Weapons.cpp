@@ -1,0 +1,148 @@
+#include "actors/Weapons.h"
+
+#include <algorithm>
+
+#include "actors/Hero.h"
+#include "engine/Engine.h"
+#include "engine/Record.h"
+#include "graphics/ModelEngine.h"
+#include "world/AttackProbes.h"
+#include "world/MathService.h"
+#include "world/Room.h"
+
+namespace pelra {
+
+namespace {
+
+constexpr std::int16_t meleeTypus = 5001;
+constexpr std::int16_t rangeTypus = 5002;
+constexpr std::int16_t enemyTeam = 2;
+constexpr std::int16_t combatStance = 1000;
+constexpr std::int16_t standing = 0;
+constexpr float drawnMark = 5.0f;
+
+// A whole number from 1 to count.
+int RandomUpTo(Engine& engine, int count) {
+    return std::min(static_cast<int>(engine.math->RandomRange(1.0f, static_cast<float>(count + 1))), count);
+}
+
+// Spawns an attack probe at the hero, aimed where the hero aims.
+void SpawnProbe(Hero& hero, std::int16_t typus, std::int16_t kind, std::int16_t damage, float range, float height) {
+    const Vec3 aim{hero.AimPitch(), hero.rotation.y, 0.0f};
+    if (auto* probe = dynamic_cast<AttackProbe*>(hero.room->SpawnEntity(typus, hero.position, aim, 1.0f))) {
+        probe->SetUp(kind, damage, range, enemyTeam, &hero, height);
+    }
+}
+
+}  // namespace
+
+void Weapon::DescribeRecord(RecordVisitor& record) {
+    record.Flag("owned", owned);
+    record.Int16("rounds", rounds);
+    record.Int16("reserveRounds", reserveRounds);
+}
+
+std::int16_t Weapon::FindModel(const std::string& name) const {
+    // Before the model list is read there is nothing to find.
+    const ModelEngine& models = *engine->modelEngine;
+    return models.lastIndex < 0 ? std::int16_t{-1} : engine->modelEngine->Find(name);
+}
+
+void Weapon::EquipHero(const std::string& heroModel) {
+    auto* hero = dynamic_cast<Hero*>(engine->room->HeroEntity());
+    if (hero == nullptr) return;
+    const AnimState running = hero->animState;
+    hero->modelName = heroModel;
+    hero->SetState(standing, 0.0f);
+    hero->ResolveModel();
+    if (running.animIndex == -1) return;
+    // The pose goes on on the new mesh.
+    engine->modelEngine->PlayAnimation(hero->animState, hero->modelIndex, running.name, running.mode,
+                                       running.time, running.loop, running.speed);
+}
+
+void Weapon::SharedStance(Hero& hero) {
+    if (!hero.IsAnimation("combatidle")) hero.PlayAnimation("combatidle", 1, true, 1.0f);
+}
+
+void Weapon::SharedDraw(Hero& hero) {
+    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", 1, false, 2.0f);
+    if (hero.StateCrossed(drawnMark)) hero.SetState(combatStance, 0.0f);
+}
+
+void Weapon::SharedHolster(Hero& hero) {
+    // The draw played backward.
+    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", 2, false, 2.0f);
+    if (hero.StateCrossed(drawnMark)) hero.SetState(standing, 0.0f);
+}
+
+Handgun::Handgun() { rounds = magazine; }
+
+void Handgun::Equip() { EquipHero("UNIT_HERO_HANDGUN"); }
+
+void Handgun::AddAmmo(std::int16_t packs) {
+    const int total = reserveRounds + magazine * static_cast<int>(packs);
+    reserveRounds = static_cast<std::int16_t>(std::clamp(total, 0, static_cast<int>(mostReserve)));
+}
+
+void Handgun::Attack(Hero& hero) {
+    if (!hero.IsAnimation("fire")) hero.PlayAnimation("fire", 1, true, 2.0f);
+    // Once per fire state, however often the animation loops.
+    if (hero.StateCrossed(0.0f)) {
+        hero.PlaySound("object/weapon/handgun/fire");
+        --rounds;
+        SpawnProbe(hero, rangeTypus, 0, 3, 20.0f, 1.6f);
+    }
+    if (hero.StateCrossed(drawnMark)) hero.SetState(combatStance, 0.0f);
+}
+
+void Handgun::Reload(Hero& hero) {
+    if (!hero.IsAnimation("reload")) hero.PlayAnimation("reload", 1, true, 2.0f);
+    if (hero.StateCrossed(7.0f)) {
+        Refill();
+        hero.PlaySound("object/weapon/handgun/reload");
+    }
+    if (hero.StateCrossed(10.0f)) hero.SetState(combatStance, 0.0f);
+}
+
+void Handgun::Refill() {
+    while (reserveRounds > 0 && rounds < magazine) {
+        --reserveRounds;
+        ++rounds;
+    }
+}
+
+void Handgun::LoadModel() { weaponModel = FindModel("WEAPON_HANDGUN"); }
+
+Machete::Machete() { rounds = 1; }
+
+void Machete::Equip() { EquipHero("UNIT_HERO_MACHETE"); }
+
+void Machete::Attack(Hero& hero) {
+    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("swing" + Engine::FormatInt(RandomUpTo(*engine, 2)), 1, false, 2.0f);
+    if (hero.StateCrossed(drawnMark)) {
+        hero.PlaySound("object/weapon/machete/slash" + Engine::FormatInt(RandomUpTo(*engine, 3)));
+        SpawnProbe(hero, meleeTypus, 1, 4, 1.5f, 1.4f);
+    }
+    if (hero.StateCrossed(10.0f)) hero.SetState(combatStance, 0.0f);
+}
+
+void Machete::Step(Hero& hero) {
+    if (hero.StateCrossed(0.0f)) {
+        switch (hero.moveSide) {
+            case 1: hero.PlayAnimation("step", 1, false, 4.0f); break;
+            case 2: hero.PlayAnimation("step", 2, false, 4.0f); break;
+            case 3: hero.PlayAnimation("sidestep", 2, false, 4.0f); break;
+            case 4: hero.PlayAnimation("sidestep", 1, false, 4.0f); break;
+            default: break;
+        }
+    }
+    if (hero.StateCrossed(drawnMark)) {
+        hero.Footstep();
+        hero.SetState(combatStance, 0.0f);
+    }
+}
+
+void Machete::LoadModel() { weaponModel = FindModel("WEAPON_MACHETE"); }
+
+}  // namespace pelra

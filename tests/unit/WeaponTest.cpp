@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "RoomTestSupport.h"
+#include "actors/Enemies.h"
+#include "actors/Hero.h"
+#include "actors/Weapons.h"
+#include "interface/Player.h"
+#include "world/FieldCell.h"
+
+namespace pelra {
+namespace {
+
+constexpr int keySpace = 57;
+constexpr int keyLeftCtrl = 29;
+constexpr int keyUp = 200;
+constexpr int keyLeft = 203;
+
+class PlayerTest : public test::RoomFixture {
+protected:
+    Player& ThePlayer() { return *TheGame().player; }
+    Handgun& TheHandgun() { return static_cast<Handgun&>(*ThePlayer().WeaponAt(1)); }
+};
+
+struct ReloadCase {
+    std::int16_t rounds, reserve;
+    bool canReload;
+    std::int16_t roundsAfter, reserveAfter;
+};
+
+class ReloadTest : public PlayerTest, public testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(ReloadTest, RefillsTheMagazineFromTheReserve) {
+    Handgun& gun = TheHandgun();
+    gun.rounds = GetParam().rounds;
+    gun.reserveRounds = GetParam().reserve;
+    EXPECT_EQ(gun.CanReload(), GetParam().canReload);
+    gun.Refill();
+    EXPECT_EQ(gun.rounds, GetParam().roundsAfter);
+    EXPECT_EQ(gun.reserveRounds, GetParam().reserveAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Magazines, ReloadTest,
+                         testing::Values(ReloadCase{3, 20, true, 15, 8}, ReloadCase{14, 0, false, 14, 0},
+                                         ReloadCase{0, 4, true, 4, 0}, ReloadCase{15, 30, true, 15, 30}));
+
+TEST_F(PlayerTest, AmmunitionIsCappedAndGoesToItsWeapon) {
+    ThePlayer().AddItem(12, 1, -1);
+    EXPECT_EQ(TheHandgun().reserveRounds, 15);
+    EXPECT_EQ(ThePlayer().LastItemEntry(), 0);
+    EXPECT_EQ(ThePlayer().items[0].itemId, 0);
+    TheHandgun().reserveRounds = 0;
+    TheHandgun().AddAmmo(67);
+    EXPECT_EQ(TheHandgun().reserveRounds, 999);
+}
+
+TEST_F(PlayerTest, WeaponItemsAreOwnedAndSelected) {
+    EXPECT_FALSE(ThePlayer().HasWeapon());
+    ThePlayer().AddItem(2, 1, -1);
+    EXPECT_TRUE(ThePlayer().HasWeapon());
+    EXPECT_EQ(ThePlayer().weaponIndex, 1);
+    EXPECT_TRUE(TheHandgun().owned);
+    EXPECT_EQ(ThePlayer().CurrentWeapon(), &TheHandgun());
+    ThePlayer().SelectWeapon(-1);
+    EXPECT_FALSE(ThePlayer().HasWeapon());
+}
+
+TEST_F(PlayerTest, ItemListKeysHealingAndItsEnd) {
+    ThePlayer().AddItem(22, 1, 5);
+    ThePlayer().AddItem(22, 1, 5);
+    ThePlayer().AddItem(21, 1, 6);
+    EXPECT_EQ(ThePlayer().items[0].count, 2);
+    EXPECT_TRUE(ThePlayer().HasItem(22));
+    EXPECT_EQ(ThePlayer().LastItemEntry(), 1);
+    ThePlayer().health = 90;
+    ThePlayer().UseItem(22);  // only healing can be used
+    EXPECT_EQ(ThePlayer().items[0].count, 2);
+    ThePlayer().UseItem(21);
+    EXPECT_EQ(ThePlayer().health, 100);
+    EXPECT_EQ(ThePlayer().items[1].itemId, 0);
+    EXPECT_EQ(ThePlayer().LastItemEntry(), 0);
+}
+
+TEST_F(PlayerTest, FullListIsReported) {
+    for (int k = 0; k < Player::itemCount; ++k) ThePlayer().AddItem(static_cast<std::int16_t>(30 + k), 1, -1);
+    EXPECT_TRUE(dialogs.shown.empty());
+    ThePlayer().AddItem(29, 1, -1);
+    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_PLAYER: Could not add item!");
+    ThePlayer().SetWeaponType(4, 7);
+    EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_PLAYER: Undefined weapon typus (7) !");
+}
+
+// The hero with the handgun at the origin facing -z, a mutant 5 units ahead.
+class CombatTest : public PlayerTest {
+protected:
+    CombatTest() {
+        for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
+        TheGame().SetGameState(STATE_PLAY);
+        Entity* marker = TheRoom().SpawnEntity(2007, {}, {}, 1.0f);
+        hero = static_cast<Hero*>(TheRoom().SpawnEntity(Room::heroTypus, marker->position, {}, 1.0f));
+        hero->modelName = "";
+        hero->Init();
+        mutant = static_cast<Mutant*>(TheRoom().SpawnEntity(3101, {0, 0, -5}, {0, 180, 0}, 1.0f));
+        mutant->modelName = "";
+        mutant->mayMove = false;
+        mutant->mayAttack = false;
+        mutant->Init();
+    }
+    void Frames(int count, std::initializer_list<int> keys = {}) {
+        for (int k = 0; k < count; ++k) Frame(keys, 100);
+    }
+    void DrawTheGun() {
+        ThePlayer().AddItem(2, 1, -1);
+        hero->modelName = "";  // the test has no models to equip
+        Frame({keySpace}, 100);
+        Frames(6);
+    }
+    Hero* hero = nullptr;
+    Mutant* mutant = nullptr;
+};
+
+TEST_F(CombatTest, SpaceDrawsTheGunAndPutsItAway) {
+    DrawTheGun();
+    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_TRUE(hero->HasTarget());
+    Frame({keySpace}, 100);
+    Frames(6);
+    EXPECT_EQ(hero->unitState, 0);
+}
+
+TEST_F(CombatTest, EachShotTakesOneRoundAndHitsTheEnemyAhead) {
+    DrawTheGun();
+    Frames(10, {keyLeftCtrl});
+    // Two fire states of five units: two rounds, two shots of 3.
+    EXPECT_EQ(TheHandgun().rounds, 13);
+    EXPECT_EQ(mutant->hitPoints, 4);
+}
+
+TEST_F(CombatTest, EmptyGunReloadsFromTheReserveInstead) {
+    DrawTheGun();
+    TheHandgun().rounds = 0;
+    TheHandgun().reserveRounds = 20;
+    Frame({keyLeftCtrl}, 100);
+    EXPECT_EQ(hero->unitState, 1200);
+    Frames(11);
+    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_EQ(TheHandgun().rounds, 15);
+    EXPECT_EQ(TheHandgun().reserveRounds, 5);
+}
+
+struct StepCase {
+    int key;
+    const char* animation;
+    std::int16_t mode;
+    Vec3 moved;
+};
+
+class MacheteStepTest : public CombatTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(MacheteStepTest, StepsByTheHeldArrow) {
+    ThePlayer().AddItem(1, 1, -1);
+    hero->modelName = "";
+    Frame({keySpace}, 100);
+    Frames(6);
+    ASSERT_EQ(hero->unitState, 1000);
+    hero->target.Clear();
+    mutant->Remove();  // nothing to turn toward
+    Frame({GetParam().key}, 100);
+    EXPECT_EQ(hero->unitState, 1001);
+    Frame();
+    EXPECT_EQ(hero->animState.name, GetParam().animation);
+    EXPECT_EQ(hero->animState.mode, GetParam().mode);
+    Frames(5);
+    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_NEAR(hero->position.x, GetParam().moved.x, 1e-3f);
+    EXPECT_NEAR(hero->position.z, GetParam().moved.z, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrows, MacheteStepTest,
+                         testing::Values(StepCase{keyUp, "step", 1, {0, 0, -1.0f}},
+                                         StepCase{208, "step", 2, {0, 0, 1.0f}},
+                                         StepCase{keyLeft, "sidestep", 2, {-1.0f, 0, 0}},
+                                         StepCase{205, "sidestep", 1, {1.0f, 0, 0}}));
+
+TEST_F(CombatTest, RoomChangeCarriesHealthAndWeapon) {
+    hero->hitPoints = 37;
+    ThePlayer().TakeFromHero(*hero);
+    EXPECT_EQ(ThePlayer().health, 37);
+    auto* next = static_cast<Hero*>(TheRoom().SpawnEntity(Room::heroTypus, {}, {}, 1.0f));
+    next->modelName = "";
+    ThePlayer().ApplyToHero(*next);
+    EXPECT_EQ(next->hitPoints, 37);
+}
+
+}  // namespace
+}  // namespace pelra
