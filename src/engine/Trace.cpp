@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/Unit.h"
+#include "actors/Weapons.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/Game.h"
+#include "interface/Player.h"
 #include "world/CameraEntity.h"
 #include "world/Room.h"
 
@@ -29,7 +31,7 @@ double Shortest(float value) {
 
 Json Vector(Vec3 v) { return Json::array({Shortest(v.x), Shortest(v.y), Shortest(v.z)}); }
 
-Json Hero(const Room& room) {
+Json TracedHero(const Room& room) {
     const Entity* hero = room.HeroEntity();
     if (hero == nullptr) return nullptr;
     Json traced{{"position", Vector(hero->position)}, {"rotation", Vector(hero->rotation)}};
@@ -51,6 +53,25 @@ Json Variables(const Game& game) {
         if (game.variables[index] != 0) variables[std::to_string(index)] = game.variables[index];
     }
     return variables;
+}
+
+// Every other unit of the room, alive or dead, in slot order.
+Json Units(const Room& room) {
+    Json units = Json::array();
+    for (int index = 0; index <= room.lastEntity; ++index) {
+        const auto* unit = dynamic_cast<const Unit*>(&room.Slot(index));
+        if (unit == nullptr || !unit->IsAlive() || unit == room.HeroEntity()) continue;
+        units.push_back({{"name", unit->name}, {"position", Vector(unit->position)}, {"unitState", unit->unitState},
+                         {"health", unit->hitPoints}});
+    }
+    return units;
+}
+
+// The weapon in hand, null without one.
+Json HeldWeapon(const Player& player) {
+    const Weapon* weapon = player.CurrentWeapon();
+    if (weapon == nullptr) return nullptr;
+    return {{"slot", player.weaponIndex}, {"rounds", weapon->rounds}, {"reserve", weapon->reserveRounds}};
 }
 
 }  // namespace
@@ -76,7 +97,8 @@ std::string Trace::Line(const Engine& engine, int frame) {
     const Game& game = *engine.game;
     const Room& room = *engine.room;
     const Json line{{"frame", frame},           {"state", game.gameState}, {"room", game.currentRoomFile},
-                    {"hero", Hero(room)},       {"camera", Camera(room)},  {"variables", Variables(game)}};
+                    {"hero", TracedHero(room)},       {"camera", Camera(room)},  {"variables", Variables(game)},
+                    {"weapon", HeldWeapon(*game.player)}, {"units", Units(room)}};
     // Names come from room files in any encoding; a bad byte must not end the run.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

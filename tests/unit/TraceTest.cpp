@@ -31,7 +31,7 @@ protected:
 TEST_F(TraceTest, EmptyRoomHasNeitherHeroNorCamera) {
     TheGame().gameState = STATE_MAIN_MENU;
     EXPECT_EQ(Trace::Line(engine, 7),
-              R"({"frame":7,"state":1002,"room":"","hero":null,"camera":null,"variables":{}})");
+              R"({"frame":7,"state":1002,"room":"","hero":null,"camera":null,"variables":{},"weapon":null,"units":[]})");
 }
 
 TEST_F(TraceTest, PlayingFrameHoldsHeroCameraAndTheVariablesInUse) {
@@ -48,7 +48,7 @@ TEST_F(TraceTest, PlayingFrameHoldsHeroCameraAndTheVariablesInUse) {
     EXPECT_EQ(Trace::Line(engine, 12),
               R"({"frame":12,"state":0,"room":"intro/intro",)"
               R"("hero":{"position":[1.5,0.1,-2.25],"rotation":[0.0,90.0,0.0],"unitState":1100,"health":64},)"
-              R"("camera":"camera south","variables":{"3":5,"199":-2}})");
+              R"("camera":"camera south","variables":{"3":5,"199":-2},"weapon":null,"units":[]})");
 }
 
 TEST_F(TraceTest, HeroAndCameraThatLeftTheRoomAreNull) {
