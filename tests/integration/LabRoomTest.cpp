@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+
+namespace pelra::test {
+namespace {
+
+using Json = nlohmann::json;
+
+// The lab's game variables, as content/rooms/station/lab.json sets them.
+constexpr const char* keyVariable = "30";
+constexpr const char* shutterVariable = "32";
+constexpr const char* gasVariable = "33";
+
+struct LabRun {
+    RunResult run;
+    std::vector<Json> trace;
+};
+
+// A run in the lab from a marker, one time unit a frame, with a key timeline
+// (empty: no keys) and its trace.
+LabRun RunInLab(const GameFolder& game, const std::string& marker, const std::string& keys, int frames) {
+    std::vector<std::string> options{"--room", "station/lab", "--marker", marker, "--frames", std::to_string(frames),
+                                     "--step-ms", "100", "--trace", (game.path / "lab.jsonl").string()};
+    if (!keys.empty()) {
+        game.Write("lab.keys", keys);
+        options.insert(options.end(), {"--keys", (game.path / "lab.keys").string()});
+    }
+    LabRun result{game.Run(options), {}};
+    for (const std::string& line : Lines(game.Read("lab.jsonl"))) {
+        result.trace.push_back(Json::parse(line, nullptr, false));
+        EXPECT_FALSE(result.trace.back().is_discarded()) << line;
+    }
+    EXPECT_EQ(result.trace.size(), static_cast<std::size_t>(frames));
+    return result;
+}
+
+// The run ended normally and reported nothing.
+void ExpectCleanRun(const LabRun& lab) {
+    EXPECT_EQ(lab.run.exitCode, 1) << lab.run.errors;
+    EXPECT_EQ(lab.run.errors, "");
+    EXPECT_EQ(lab.run.console.find("ERROR"), std::string::npos) << lab.run.console;
+}
+
+float Axis(const Json& line, int axis) { return line["hero"]["position"][axis].get<float>(); }
+
+bool HasVariable(const Json& line, const char* variable) { return line["variables"].contains(variable); }
+
+bool Logged(const LabRun& lab, const std::string& text) { return lab.run.console.find(text) != std::string::npos; }
+
+TEST(LabRoomTest, LoadsWithoutErrorsAndPlacesTheHeroAtItsMarkers) {
+    struct Case {
+        const char* marker;
+        float x, z, heading;
+        const char* camera;
+    };
+    for (const Case& c : {Case{"MARKER START", 0.0f, 5.5f, 0.0f, "camera door"},
+                          Case{"MARKER FROM HALL", 0.0f, 6.5f, 0.0f, "camera door"},
+                          Case{"MARKER FROM BASEMENT", 6.0f, -12.5f, 180.0f, "camera landing"}}) {
+        SCOPED_TRACE(c.marker);
+        GameFolder game;
+        const LabRun lab = RunInLab(game, c.marker, "", 6);
+        ExpectCleanRun(lab);
+        EXPECT_TRUE(Logged(lab, "Loading room './data/world/room/station/lab.rer'"));
+        EXPECT_TRUE(Logged(lab, "Room loaded!"));
+        ASSERT_FALSE(lab.trace.empty());
+        const Json& last = lab.trace.back();
+        EXPECT_EQ(last["room"], "station/lab");
+        EXPECT_EQ(last["state"], 0);
+        ASSERT_TRUE(last["hero"].is_object());
+        EXPECT_FLOAT_EQ(Axis(last, 0), c.x);
+        EXPECT_FLOAT_EQ(Axis(last, 1), 0.0f);
+        EXPECT_FLOAT_EQ(Axis(last, 2), c.z);
+        EXPECT_FLOAT_EQ(last["hero"]["rotation"][1].get<float>(), c.heading);
+        EXPECT_EQ(last["camera"], c.camera);
+        // Nothing is taken, opened or set off by arriving.
+        EXPECT_EQ(last["variables"], Json::object());
+    }
+}
+
+// The key lies one unit straight ahead of MARKER KEY; Return picks it up with
+// the hero's pickup animation and sets the key's variable for good.
+TEST(LabRoomTest, ReturnAtMarkerKeyPicksUpTheLabKey) {
+    GameFolder game;
+    const LabRun lab = RunInLab(game, "MARKER KEY", "6 Return\n7\n", 12);
+    ExpectCleanRun(lab);
+    ASSERT_EQ(lab.trace.size(), 12u);
+    for (int k = 0; k < 5; ++k) EXPECT_FALSE(HasVariable(lab.trace[k], keyVariable)) << k;
+    const Json& last = lab.trace.back();
+    ASSERT_TRUE(HasVariable(last, keyVariable)) << last.dump();
+    EXPECT_EQ(last["variables"][keyVariable], 1);
+    EXPECT_TRUE(Logged(lab, "'lab key': Triggering Entities: 'hero reaches'"));
+    EXPECT_TRUE(Logged(lab, "'lab key': Triggering Entities: 'key found'"));
+    // Taking it does not move the hero.
+    EXPECT_FLOAT_EQ(Axis(last, 0), 4.5f);
+    EXPECT_FLOAT_EQ(Axis(last, 2), -0.35f);
+}
+
+TEST(LabRoomTest, WithoutReturnTheKeyStays) {
+    GameFolder game;
+    const LabRun lab = RunInLab(game, "MARKER KEY", "", 12);
+    ExpectCleanRun(lab);
+    for (const Json& line : lab.trace) EXPECT_FALSE(HasVariable(line, keyVariable)) << line.dump();
+}
+
+// Before the panel is used, the closed shutter stops the hero at its face
+// (z = -8 less the hero's radius).
+TEST(LabRoomTest, TheClosedShutterBlocksTheWayToTheLanding) {
+    GameFolder game;
+    const LabRun lab = RunInLab(game, "MARKER SHUTTER", "5 Left\n6\n8 Up\n", 40);
+    ExpectCleanRun(lab);
+    const Json& last = lab.trace.back();
+    EXPECT_FLOAT_EQ(last["hero"]["rotation"][1].get<float>(), 0.0f);
+    EXPECT_NEAR(Axis(last, 2), -7.5f, 1e-3f);
+    EXPECT_GE(last["hero"]["unitState"], 1);  // still trying to walk
+    EXPECT_FALSE(HasVariable(last, shutterVariable));
+    EXPECT_EQ(last["camera"], "camera shutter");
+}
+
+// Return at the panel rolls the shutter up and clears the opening: the hero
+// walks through to the landing and its camera.
+TEST(LabRoomTest, ThePanelOpensTheShutterAndTheHeroReachesTheLanding) {
+    GameFolder game;
+    const LabRun lab = RunInLab(game, "MARKER SHUTTER", "5 Return\n6\n15 Left\n16\n30 Up\n", 60);
+    ExpectCleanRun(lab);
+    EXPECT_TRUE(Logged(lab, "'open shutter': Triggering Entities: 'shutter rolls up'"));
+    EXPECT_TRUE(Logged(lab, "'unblock shutter': Triggering Entities: 'shutter block'"));
+    const Json& last = lab.trace.back();
+    EXPECT_EQ(last["variables"][shutterVariable], 1);
+    EXPECT_LT(Axis(last, 2), -9.5f);
+    EXPECT_NEAR(Axis(last, 0), 6.3f, 1e-3f);
+    EXPECT_EQ(last["camera"], "camera landing");
+}
+
+// Walking up to the leaking gas riser sets off the explosion once; the
+// clawshrimp by the burst tank sees the hero there and cries out.
+TEST(LabRoomTest, TheGasRiserExplodesAndTheClawshrimpSeesTheHero) {
+    GameFolder game;
+    const LabRun lab = RunInLab(game, "MARKER GAS", "5 Up\n12\n", 30);
+    EXPECT_EQ(lab.run.exitCode, 1) << lab.run.errors;
+    EXPECT_EQ(lab.run.errors, "");
+    EXPECT_EQ(lab.run.console.find("ERROR"), std::string::npos);
+    EXPECT_EQ(lab.trace.front()["variables"], Json::object());
+    EXPECT_EQ(lab.trace.back()["variables"][gasVariable], 1);
+    EXPECT_TRUE(Logged(lab, "'gas leak field': Triggering Entities: 'gas leak'"));
+    EXPECT_TRUE(Logged(lab, "'gas leak': Triggering Entities: 'gas explosion'"));
+    EXPECT_TRUE(Logged(lab, "'clawshrimp west': Triggering Entities: 'shrimp cry'"));
+    EXPECT_FALSE(Logged(lab, "'clawshrimp east': Triggering Entities"));
+}
+
+}  // namespace
+}  // namespace pelra::test
