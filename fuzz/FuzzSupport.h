@@ -89,12 +89,20 @@ inline const std::filesystem::path& WorkFolder() {
     return folder;
 }
 
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::create_directories(path.parent_path());
+// False when the path cannot be a file (a name too long, a folder in the
+// way); the engine then simply does not find it.
+inline bool TryWriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) Fail("cannot write " + path.string());
+    if (file == nullptr) return false;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+    return true;
+}
+
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    if (!TryWriteFile(path, bytes)) Fail("cannot write " + path.string());
 }
 
 // The input cut at each separator into exactly count parts (missing ones empty,

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                             name.find('/') == std::string::npos &&
                                                             name.find('\0') == std::string::npos &&
                                                             written.insert(name).second) {
-                                                            fuzz::WriteFile(models / ("fuzz_" + name + ".ms3d"), swing);
+                                                            fuzz::TryWriteFile(models / ("fuzz_" + name + ".ms3d"), swing);
                                                         }
                                                     }
                                                 }}});

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || !written.insert(name).second) {
             continue;
         }
-        fuzz::WriteFile(models / ("fuzz_" + name + ".ms3d"), parts[2]);
+        fuzz::TryWriteFile(models / ("fuzz_" + name + ".ms3d"), parts[2]);
     }
 
     Model model;
