@@ -5,16 +5,23 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "RoomData.h"
+#include "engine/FileIO.h"
+#include "world/EntityFactory.h"
+#include "world/ItemEntity.h"
+#include "world/Markers.h"
 
 namespace pelra::test {
 namespace {
 
 using Json = nlohmann::json;
+using roomtool::RoomData;
 
 // The lab's game variables, as content/rooms/station/lab.json sets them.
 constexpr const char* keyVariable = "30";
 constexpr const char* shutterVariable = "32";
 constexpr const char* gasVariable = "33";
+constexpr const char* shrimpsDeadVariable = "31";
 
 struct LabRun {
     RunResult run;
@@ -150,6 +157,117 @@ TEST(LabRoomTest, TheGasRiserExplodesAndTheClawshrimpSeesTheHero) {
     EXPECT_TRUE(Logged(lab, "'gas leak': Triggering Entities: 'gas explosion'"));
     EXPECT_TRUE(Logged(lab, "'clawshrimp west': Triggering Entities: 'shrimp cry'"));
     EXPECT_FALSE(Logged(lab, "'clawshrimp east': Triggering Entities"));
+}
+
+TEST(LabRoomTest, TheDoorLeadsBackToTheHallsBalcony) {
+    GameFolder game;
+    const LabRun lab = RunInLab(game, "MARKER FROM HALL", "5 Left\n11\n14 Return\n15\n", 40);
+    ExpectCleanRun(lab);
+    EXPECT_EQ(lab.trace[13]["room"], "station/lab");
+    EXPECT_FLOAT_EQ(lab.trace[13]["hero"]["rotation"][1].get<float>(), 180.0f);
+    const Json& last = lab.trace.back();
+    EXPECT_EQ(last["room"], "station/hall");
+    EXPECT_FLOAT_EQ(Axis(last, 0), -3.0f);
+    EXPECT_FLOAT_EQ(Axis(last, 1), 2.0f);
+    EXPECT_FLOAT_EQ(Axis(last, 2), -8.2f);
+}
+
+// The lab of this game folder prepared for a fight: a handgun and the
+// shutter's switch just ahead of the start marker, and a portal a few steps
+// north of it that takes the hero into the lab again, to MARKER SHUTTER.
+void PrepareLab(const GameFolder& game) {
+    const std::string path = (game.path / "data/world/room/station/lab.rer").string();
+    RoomData lab;
+    {
+        FileHandle in(path, "rb");
+        ASSERT_TRUE(lab.Read(in.get()).Ok());
+    }
+    bool moved = false;
+    for (auto& entity : lab.entities) {
+        if (entity->name != "shutter switch") continue;
+        entity->position = {0.0f, 0.5f, 4.6f};
+        moved = true;
+    }
+    ASSERT_TRUE(moved);
+    auto& handgun = static_cast<ItemEntity&>(*lab.entities.emplace_back(CreateEntity(2013)));
+    handgun.name = "test handgun";
+    handgun.position = {0.0f, 0.0f, 4.6f};
+    handgun.itemType = 2;
+    handgun.amount = 1;
+    auto& portal = static_cast<Portal&>(*lab.entities.emplace_back(CreateEntity(2101)));
+    portal.name = "test portal";
+    portal.position = {0.0f, 0.0f, 3.0f};
+    portal.size = {3.0f, 2.0f, 1.2f};
+    portal.targetRoom = "station/lab";
+    portal.targetMarker = "MARKER SHUTTER";
+    FileHandle out(path, "wb");
+    ASSERT_TRUE(lab.Write(out.get()).empty());
+}
+
+const Json* Unit(const Json& frame, const std::string& name) {
+    for (const Json& unit : frame["units"]) {
+        if (unit["name"] == name) return &unit;
+    }
+    return nullptr;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Use the switch, take the gun, shoot both clawshrimps (the nearer, in the
+// east, first), put the gun away and walk into the portal; back in the lab
+// at the shutter, walk north through the opening.
+constexpr const char* fightKeys =
+    "5 Return\n6\n12 Return\n13\n19 Space\n20\n27 LeftCtrl\n90\n94 Space\n95\n100 Up\n110\n"
+    "116 Left\n117\n120 Up\n";
+
+TEST(LabRoomTest, BothClawshrimpsShotDeadQuietTheLabAndEverythingStaysSoOnTheNextVisit) {
+    GameFolder game;
+    PrepareLab(game);
+    const LabRun lab = RunInLab(game, "MARKER START", fightKeys, 160);
+    ExpectCleanRun(lab);
+    ASSERT_EQ(lab.trace.size(), 160u);
+    // One death counts, the second quiets the lab: the message comes once,
+    // after both.
+    int firstDeath = 0;
+    for (const Json& frame : lab.trace) {
+        if (frame["variables"].contains(shrimpsDeadVariable)) {
+            firstDeath = frame["frame"];
+            break;
+        }
+    }
+    ASSERT_GT(firstDeath, 0);
+    EXPECT_EQ(lab.trace[firstDeath - 1]["variables"][shrimpsDeadVariable], 1);
+    const std::string& console = lab.run.console;
+    EXPECT_EQ(Count(console, "Triggering Entities: 'shrimp killed'"), 2u);
+    EXPECT_EQ(Count(console, "'both shrimps dead': Triggering Entities: 'all quiet'"), 1u);
+    EXPECT_GT(console.find("'both shrimps dead': Triggering Entities: 'all quiet'"),
+              console.rfind("Triggering Entities: 'shrimp killed'"));
+    // The lab was entered twice.
+    const std::string loading = "Loading room './data/world/room/station/lab.rer'";
+    ASSERT_EQ(Count(console, loading), 2u);
+    const std::string secondVisit = console.substr(console.rfind(loading));
+    EXPECT_EQ(Count(secondVisit, "'shutter left open': Triggering Entities: 'shutter stays open'"), 1u);
+    EXPECT_EQ(Count(secondVisit, "'unblock now': Triggering Entities: 'shutter block'"), 1u);
+    EXPECT_EQ(Count(secondVisit, "shrimp"), 0u);
+    // Both lie dead on the second visit; the opened shutter lets the hero
+    // through to the landing.
+    const Json& last = lab.trace.back();
+    EXPECT_EQ(last["room"], "station/lab");
+    EXPECT_EQ(last["variables"][shrimpsDeadVariable], 2);
+    EXPECT_EQ(last["variables"][shutterVariable], 1);
+    for (const char* name : {"clawshrimp west", "clawshrimp east"}) {
+        SCOPED_TRACE(name);
+        const Json* unit = Unit(last, name);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ((*unit)["unitState"], 2101);
+        EXPECT_EQ((*unit)["health"], 0);
+    }
+    EXPECT_LT(Axis(last, 2), -9.5f);
+    EXPECT_EQ(last["camera"], "camera landing");
 }
 
 }  // namespace
