@@ -390,6 +390,7 @@ TEST(HallRoomTest, ReturnTakesTheItemsAndSavesAtTheTypewriter) {
     const Case cases[] = {
         {"MARKER AMMO", "5 Return\n6\n", {{"21", 1}}},
         {"MARKER FIRST AID", "5 Return\n6\n", {{"22", 1}}},
+        {"MARKER LAB KEY", "5 Return\n6\n", {{"25", 1}}},
         {"MARKER TYPEWRITER", "5 Return\n6\n", {{"23", 1}}},
         {"MARKER TYPEWRITER", "5 Return\n6\n9 Return\n10\n", {{"23", 2}}},
         {"MARKER LIFT", "5 Return\n6\n", Json::object()},  // nothing within reach

@@ -89,9 +89,10 @@ TEST(LabRoomTest, LoadsWithoutErrorsAndPlacesTheHeroAtItsMarkers) {
     }
 }
 
-// The key lies one unit straight ahead of MARKER KEY; Return picks it up with
-// the hero's pickup animation and sets the key's variable for good.
-TEST(LabRoomTest, ReturnAtMarkerKeyPicksUpTheLabKey) {
+// The basement's valve wheel lies one unit straight ahead of MARKER KEY;
+// Return picks it up with the hero's pickup animation and sets its variable
+// for good.
+TEST(LabRoomTest, ReturnAtMarkerKeyPicksUpTheValveWheel) {
     GameFolder game;
     const LabRun lab = RunInLab(game, "MARKER KEY", "6 Return\n7\n", 12);
     ExpectCleanRun(lab);
@@ -100,14 +101,14 @@ TEST(LabRoomTest, ReturnAtMarkerKeyPicksUpTheLabKey) {
     const Json& last = lab.trace.back();
     ASSERT_TRUE(HasVariable(last, keyVariable)) << last.dump();
     EXPECT_EQ(last["variables"][keyVariable], 1);
-    EXPECT_TRUE(Logged(lab, "'lab key': Triggering Entities: 'hero reaches'"));
-    EXPECT_TRUE(Logged(lab, "'lab key': Triggering Entities: 'key found'"));
+    EXPECT_TRUE(Logged(lab, "'valve wheel': Triggering Entities: 'hero reaches'"));
+    EXPECT_TRUE(Logged(lab, "'valve wheel': Triggering Entities: 'key found'"));
     // Taking it does not move the hero.
     EXPECT_FLOAT_EQ(Axis(last, 0), 4.5f);
     EXPECT_FLOAT_EQ(Axis(last, 2), -0.35f);
 }
 
-TEST(LabRoomTest, WithoutReturnTheKeyStays) {
+TEST(LabRoomTest, WithoutReturnTheValveWheelStays) {
     GameFolder game;
     const LabRun lab = RunInLab(game, "MARKER KEY", "", 12);
     ExpectCleanRun(lab);
