@@ -62,8 +62,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" ./pelra --room station/hall --frames "$fr
 runner=$!
 : > "$work/rss.txt"
 while kill -0 "$runner" 2> /dev/null; do
-  game=$(pgrep -n -f "pelra --room station/hall" || true)
-  frame=$(tail -c 200 "$work/soak.jsonl" 2> /dev/null | grep -o '"frame":[0-9]*' | tail -1 | cut -d: -f2 || true)
+  game=$(pgrep -n -x pelra || true)
+  frame=$(tail -n 1 "$work/soak.jsonl" 2> /dev/null | grep -o '^{"frame":[0-9]*' | cut -d: -f2 || true)
   if [ -n "$game" ] && [ -n "$frame" ]; then
     rss=$(awk '/VmRSS/ {print $2}' "/proc/$game/status" 2> /dev/null || true)
     [ -n "$rss" ] && echo "$frame $rss" >> "$work/rss.txt"
