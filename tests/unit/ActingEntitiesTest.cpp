@@ -16,32 +16,10 @@ namespace {
 
 constexpr int keyReturn = 28;
 
-// Remembers the names of the listeners that were fired, in order.
-class Listener : public Entity {
-public:
-    explicit Listener(std::vector<std::string>& fired) : fired(fired) { typus = 1; }
-    void Trigger(std::int16_t action, Entity*) override {
-        if (action == ACTION_ACTIVATE) fired.push_back(name);
-    }
-    std::vector<std::string>& fired;
-};
-
-// A room in play on walkable floor with the hero at the origin facing -z.
-class ActingTest : public test::RoomFixture {
+// A room in play with the hero at the origin facing -z.
+class ActingTest : public test::PlayFixture {
 protected:
-    ActingTest() {
-        for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
-        TheGame().SetGameState(STATE_PLAY);
-        for (const char* listenerName : {"start", "done", "locked", "unlocked", "opened"}) {
-            auto listener = std::make_unique<Listener>(fired);
-            listener->name = listenerName;
-            TheRoom().ReplaceSlot(TheRoom().lastEntity + 1, std::move(listener));
-            TheRoom().RecountEntities();
-        }
-        hero = static_cast<Unit*>(TheRoom().SpawnEntity(Room::heroTypus, {}, {}, 1.0f));
-        hero->modelName = "";
-        TheRoom().hero = TheRoom().RefTo(hero);
-    }
+    ActingTest() : PlayFixture({"start", "done", "locked", "unlocked", "opened"}) {}
     template <class T>
     T& Spawn(std::int16_t typus, Vec3 at = {}) {
         auto& entity = static_cast<T&>(*TheRoom().SpawnEntity(typus, at, {}, 1.0f));
@@ -53,9 +31,6 @@ protected:
         Frame({keyReturn}, 100);
         Frame({}, 100);
     }
-
-    std::vector<std::string> fired;
-    Unit* hero = nullptr;
 };
 
 TEST_F(ActingTest, ItemWithoutDelayStartsAndCompletesInOneFrame) {

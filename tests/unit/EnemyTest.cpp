@@ -8,34 +8,11 @@
 namespace pelra {
 namespace {
 
-// Remembers the names of the listeners that were fired, in order.
-class Listener : public Entity {
-public:
-    explicit Listener(std::vector<std::string>& fired) : fired(fired) { typus = 1; }
-    void Trigger(std::int16_t action, Entity*) override {
-        if (action == ACTION_ACTIVATE) fired.push_back(name);
-    }
-    std::vector<std::string>& fired;
-};
-
-// A room in play on walkable floor: the hero at the origin, a mutant two
-// units ahead of it facing it.
-class EnemyTest : public test::RoomFixture {
+// A room in play: the hero at the origin, a mutant two units ahead of it
+// facing it.
+class EnemyTest : public test::PlayFixture {
 protected:
-    EnemyTest() {
-        for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
-        TheGame().SetGameState(STATE_PLAY);
-        for (const char* listenerName : {"seen", "hit", "dead"}) {
-            auto listener = std::make_unique<Listener>(fired);
-            listener->name = listenerName;
-            TheRoom().ReplaceSlot(TheRoom().lastEntity + 1, std::move(listener));
-            TheRoom().RecountEntities();
-        }
-        hero = static_cast<Unit*>(TheRoom().SpawnEntity(Room::heroTypus, {}, {}, 1.0f));
-        hero->modelName = "";
-        TheRoom().hero = TheRoom().RefTo(hero);
-        mutant = &Place<Mutant>(3101, {0, 0, -2}, 180.0f);
-    }
+    EnemyTest() : PlayFixture({"seen", "hit", "dead"}) { mutant = &Place<Mutant>(3101, {0, 0, -2}, 180.0f); }
     template <class T>
     T& Place(std::int16_t typus, Vec3 at, float heading) {
         auto& enemy = static_cast<T&>(*TheRoom().SpawnEntity(typus, at, {0, heading, 0}, 1.0f));
@@ -50,8 +27,6 @@ protected:
         for (int k = 0; k < count; ++k) Frame({}, 100);
     }
 
-    std::vector<std::string> fired;
-    Unit* hero = nullptr;
     Mutant* mutant = nullptr;
 };
 

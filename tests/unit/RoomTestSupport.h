@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "GameTestSupport.h"
 #include "RoomData.h"
+#include "actors/Unit.h"
 #include "engine/FileIO.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "graphics/ModelEngine.h"
 #include "interface/Console.h"
 #include "interface/Layer2D.h"
+#include "world/FieldCell.h"
 #include "world/Room.h"
 
 namespace pelra::test {
@@ -46,6 +50,38 @@ protected:
     std::string Log() const { return folder.Read("console.txt"); }
 
     TempFolder folder;
+};
+
+// Notes its name each time it is activated.
+class NamedListener : public Entity {
+public:
+    explicit NamedListener(std::vector<std::string>& fired) : fired(fired) { typus = 1; }
+    void Trigger(std::int16_t action, Entity*) override {
+        if (action == ACTION_ACTIVATE) fired.push_back(name);
+    }
+    std::vector<std::string>& fired;
+};
+
+// A room in play on walkable floor: listeners of the given names in the first
+// slots, and a hero without a model at the origin facing -z.
+class PlayFixture : public RoomFixture {
+protected:
+    explicit PlayFixture(std::initializer_list<const char*> listeners) {
+        for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
+        TheGame().SetGameState(STATE_PLAY);
+        for (const char* listenerName : listeners) {
+            auto listener = std::make_unique<NamedListener>(fired);
+            listener->name = listenerName;
+            TheRoom().ReplaceSlot(TheRoom().lastEntity + 1, std::move(listener));
+            TheRoom().RecountEntities();
+        }
+        hero = static_cast<Unit*>(TheRoom().SpawnEntity(Room::heroTypus, {}, {}, 1.0f));
+        hero->modelName = "";
+        TheRoom().hero = TheRoom().RefTo(hero);
+    }
+
+    std::vector<std::string> fired;  // names of the listeners fired, in order
+    Unit* hero = nullptr;
 };
 
 }  // namespace pelra::test
