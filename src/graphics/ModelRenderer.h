@@ -30,6 +30,8 @@ public:
     void DrawQuads(bool withCamera);
     void CompileRoom();
     void FreeRoomLists();
+    // Frees one entity's display list, as it leaves its slot.
+    void FreeEntityList(Entity& entity);
 
 private:
     enum class DrawKind { Static, Recorded, Animated };

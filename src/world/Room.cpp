@@ -64,6 +64,9 @@ void Room::SetUpSlot(int index) {
 
 void Room::ReplaceSlot(int index, std::unique_ptr<Entity> entity) {
     entities[index]->Release();
+    if (engine != nullptr && engine->renderer && engine->renderer->models) {
+        engine->renderer->models->FreeEntityList(*entities[index]);
+    }
     // The old object may be the one whose code is running now (an entity
     // that removes itself and spawns into its own slot), so it is not freed
     // until the next frame.

@@ -187,6 +187,15 @@ TEST_F(RoomEntitiesTest, EntityReplacingItselfDuringItsUpdateStaysValidUntilTheN
     TheRoom().Frame();
 }
 
+TEST_F(RoomEntitiesTest, AnEntityLeavingItsSlotGivesUpItsDisplayList) {
+    Entity* old = Spawn(markerTypus, "recorded");
+    old->displayList = 41;  // as if compiled with the room
+    old->Remove();
+    Spawn(markerTypus, "new");
+    EXPECT_EQ(old->displayList, Entity::noDisplayList);  // still readable until the next frame
+    TheRoom().Frame();
+}
+
 TEST_F(RoomEntitiesTest, CellLookupNeverLeavesTheGrid) {
     const float justBelowEdge = std::nextafter(30.0f, 0.0f);
     const FieldCell* corner = TheRoom().CellAt(justBelowEdge, justBelowEdge);
