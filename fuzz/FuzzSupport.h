@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,32 @@ private:
     std::size_t size = 0;
     std::FILE* stream;
 };
+
+// Writes data/model/fuzz.ms3d and fuzz.ini, and the animation bytes as the
+// file of each of the first few animations the description lists (as the
+// model's own reader takes them); names that are no file name are left out,
+// so the model does not find them.
+inline void WriteModelFiles(const std::filesystem::path& folder, const FileIO& io, std::string_view mesh,
+                            std::string_view description, std::string_view animation) {
+    constexpr std::size_t animationFilesWritten = 3;
+    std::filesystem::remove_all(folder / "data");
+    const std::filesystem::path models = folder / "data/model";
+    WriteFile(models / "fuzz.ms3d", mesh);
+    WriteFile(models / "fuzz.ini", description);
+    std::vector<std::string> written;
+    MemoryStream listed(description);
+    io.ReadSections(listed.get(), {{"[MODEL_ANIMATION]", [&](std::FILE* s) {
+                                        for (const std::string& name : io.ReadList(s)) {
+                                            if (written.size() == animationFilesWritten) return;
+                                            if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
+                                                std::find(written.begin(), written.end(), name) != written.end()) {
+                                                continue;
+                                            }
+                                            written.push_back(name);
+                                            TryWriteFile(models / ("fuzz_" + name + ".ms3d"), animation);
+                                        }
+                                    }}});
+}
 
 // Boxes are counted, never shown.
 class CountingDialogs : public platform::Dialogs {

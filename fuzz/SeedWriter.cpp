@@ -66,7 +66,9 @@ void Bitmaps() {
         {BmpLayout::Info4, "info4"},   {BmpLayout::Info1, "info1"},                 {BmpLayout::Core24, "core24"},
         {BmpLayout::Core8, "core8"},   {BmpLayout::Rle8, "rle8"}};
     for (const auto& [layout, name] : layouts) {
-        Seed("bmp", std::string(name) + ".bmp", test::BmpBuilder::Build(picture(layout == BmpLayout::Info1 ? 2 : 6), layout));
+        // One bit per pixel holds only two colours.
+        const test::Picture colours = picture(layout == BmpLayout::Info1 ? 2 : 6);
+        Seed("bmp", std::string(name) + ".bmp", test::BmpBuilder::Build(colours, layout));
     }
 }
 
@@ -203,7 +205,8 @@ void KeywordFiles() {
         "[DISPLAY_BLOOD]\nTRUE\nTRUE\n[SOUND_SETTINGS]\nTRUE\nFALSE\nTRUE\nTRUE\nFALSE\n44100\n200\n32\n";
     Seed("config", "all-sections.seed",
          Joined({config, "[TEXTURE_FILENAME]\nfont/font\nsky\n\n", "[MODEL_FILENAME]\nitem/key\nunit/hero\n\n",
-                 "010 011 012 013 014 015 016 017 018 019 020 021 022 023 024 025\n", Field("Hall", 32) + "\x07" + '\0'}));
+                 "010 011 012 013 014 015 016 017 018 019 020 021 022 023 024 025\n",
+                 Field("Hall", 32) + "\x07" + '\0'}));
     std::string record = "[RECORD]\n";
     record += {'\x01', '\x02', '\0', '\0', '\0', '\x3f'};
     record += std::string(12, '\0') + Field("abc", 32) + Field("a\\long\\path", 255);

@@ -22,7 +22,8 @@ void CheckText(const FileIO& io, const std::string& text, std::size_t width) {
                                                            : io.WriteLongString(out.get(), text);
     fuzz::Check(written, "a text read does not fit its field when written");
     fuzz::MemoryStream in(out.Bytes());
-    const std::string again = width == FileIO::shortStringChars ? io.ReadShortString(in.get()) : io.ReadLongString(in.get());
+    const std::string again =
+        width == FileIO::shortStringChars ? io.ReadShortString(in.get()) : io.ReadLongString(in.get());
     fuzz::Check(again == text, "a text written reads back different");
 }
 

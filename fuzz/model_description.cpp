@@ -3,9 +3,7 @@
 // its description, and every animation it lists (the first few) finds a
 // sound animation file. The model is then animated and skinned.
 
-#include <cmath>
 #include <limits>
-#include <set>
 
 #include "FuzzSupport.h"
 #include "graphics/Model.h"
@@ -15,8 +13,6 @@
 namespace {
 
 using namespace pelra;
-
-constexpr std::size_t animationFilesWritten = 3;
 
 ms3d::Vertex At(Vec3 position, std::int8_t bone) {
     ms3d::Vertex vertex;
@@ -78,29 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Engine& engine = windowless.engine;
     const std::string_view description(reinterpret_cast<const char*>(data), size);
 
-    std::filesystem::remove_all(folder / "data");
-    const std::filesystem::path models = folder / "data/model";
-    fuzz::WriteFile(models / "fuzz.ms3d", mesh);
-    fuzz::WriteFile(models / "fuzz.ini", description);
-    std::set<std::string> written;
-    fuzz::MemoryStream listed(description);
-    engine.fileIO->ReadSections(listed.get(), {{"[MODEL_ANIMATION]", [&](std::FILE* s) {
-                                                    for (const std::string& name : engine.fileIO->ReadList(s)) {
-                                                        if (written.size() < animationFilesWritten &&
-                                                            name.find('/') == std::string::npos &&
-                                                            name.find('\0') == std::string::npos &&
-                                                            written.insert(name).second) {
-                                                            fuzz::TryWriteFile(models / ("fuzz_" + name + ".ms3d"), swing);
-                                                        }
-                                                    }
-                                                }}});
+    fuzz::WriteModelFiles(folder, *engine.fileIO, mesh, description, swing);
 
     Model model;
     model.engine = &engine;
     model.modelEngine = engine.modelEngine.get();
     model.Load("fuzz");
     fuzz::Check(model.loaded, "the fixed model did not load");
-    fuzz::Check(model.animationCount >= 0 && model.animationCount <= Model::animationLimit, "animation count out of range");
+    fuzz::Check(model.animationCount >= 0 && model.animationCount <= Model::animationLimit,
+                "animation count out of range");
     fuzz::Check(model.lastDescriptionLine >= -1 && model.lastDescriptionLine < Model::descriptionLineCount,
                 "description line count out of range");
     for (std::int16_t a = -1; a < model.animationCount; ++a) {

@@ -4,10 +4,7 @@
 // description lists (the first few), then the model is loaded, animated at
 // several times and skinned.
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
-#include <set>
 
 #include "FuzzSupport.h"
 #include "graphics/Model.h"
@@ -16,18 +13,6 @@
 namespace {
 
 using namespace pelra;
-
-constexpr std::size_t animationFilesWritten = 3;
-
-// The animation names as the model's own reader takes them.
-std::vector<std::string> ListedAnimations(std::string_view description, const FileIO& io) {
-    std::vector<std::string> names;
-    fuzz::MemoryStream in(description);
-    io.ReadSections(in.get(), {{"[MODEL_ANIMATION]", [&](std::FILE* s) {
-                                    for (std::string& name : io.ReadList(s)) names.push_back(std::move(name));
-                                }}});
-    return names;
-}
 
 void CheckSkinned(const Model& model) {
     for (const Vec3& v : model.skinnedVertices) {
@@ -46,19 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Engine& engine = windowless.engine;
     const std::vector<std::string_view> parts = fuzz::SplitParts(data, size, 3);
 
-    std::filesystem::remove_all(folder / "data");
-    const std::filesystem::path models = folder / "data/model";
-    fuzz::WriteFile(models / "fuzz.ms3d", parts[0]);
-    fuzz::WriteFile(models / "fuzz.ini", parts[1]);
-    std::set<std::string> written;
-    for (const std::string& name : ListedAnimations(parts[1], *engine.fileIO)) {
-        if (written.size() == animationFilesWritten) break;
-        // Names that leave the folder or are no file name are simply not found.
-        if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || !written.insert(name).second) {
-            continue;
-        }
-        fuzz::TryWriteFile(models / ("fuzz_" + name + ".ms3d"), parts[2]);
-    }
+    fuzz::WriteModelFiles(folder, *engine.fileIO, parts[0], parts[1], parts[2]);
 
     Model model;
     model.engine = &engine;

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RoomData rebuilt;
     RoomFromJson(Json::parse(RoomToJson(read).dump(2)), folder, rebuilt, problems);
-    fuzz::Check(problems.empty(), "the dump of a built room does not build: " + (problems.empty() ? "" : problems.front()));
+    fuzz::Check(problems.empty(),
+                "the dump of a built room does not build: " + (problems.empty() ? "" : problems.front()));
     fuzz::CheckSame(Written(rebuilt).value_or(""), *bytes, "dumping and building a built room changes its bytes");
     return 0;
 }

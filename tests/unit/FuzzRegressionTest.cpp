@@ -102,17 +102,25 @@ TEST(FuzzRegressionRoomTextTest, Latin1TextsDumpAndBuildBack) {
 
 struct JsonTextCase {
     const char* name;
-    const char* json;
-    const char* stored;  // nullptr: refused
+    std::string json;    // the room's name as a JSON text
+    std::string stored;  // empty: refused
 };
+
+void PrintTo(const JsonTextCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int k = 0; k < times; ++k) repeated += text;
+    return repeated;
+}
 
 class FuzzRegressionJsonTextTest : public testing::TestWithParam<JsonTextCase> {};
 
 TEST_P(FuzzRegressionJsonTextTest, IsStoredAsTheGameReadsItOrRefused) {
     RoomData room;
     std::vector<std::string> problems;
-    RoomFromJson(Json::parse(GetParam().json), ".", room, problems);
-    if (GetParam().stored == nullptr) {
+    RoomFromJson(Json::parse(R"({"header": {"name": )" + GetParam().json + "}}"), ".", room, problems);
+    if (GetParam().stored.empty()) {
         ASSERT_FALSE(problems.empty());
         EXPECT_NE(problems.front().find("Latin-1 text"), std::string::npos) << problems.front();
         return;
@@ -128,13 +136,13 @@ TEST_P(FuzzRegressionJsonTextTest, IsStoredAsTheGameReadsItOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FuzzRegressionJsonTextTest,
-    testing::Values(JsonTextCase{"latin1", R"({"header": {"name": "\u00e9\u00ff"}})", "\xE9\xFF"},
-                    JsonTextCase{"backslash", R"({"header": {"name": "a\\b"}})", "a/b"},
-                    JsonTextCase{"beyondLatin1", R"({"header": {"name": "\u0100"}})", nullptr},
-                    JsonTextCase{"zero", R"({"header": {"name": "a\u0000b"}})", nullptr},
+    testing::Values(JsonTextCase{"latin1", R"("\u00e9\u00ff")", "\xE9\xFF"},
+                    JsonTextCase{"backslash", R"("a\\b")", "a/b"},
+                    JsonTextCase{"beyondLatin1", R"("\u0100")", ""},
+                    JsonTextCase{"zero", R"("a\u0000b")", ""},
                     // 32 characters of two UTF-8 bytes each still fit a 32-byte field.
-                    JsonTextCase{"longInUtf8", R"({"header": {"name": "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}})",
-                                 "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"}),
+                    JsonTextCase{"longInUtf8", "\"" + Repeated("\\u00e9", 32) + "\"", Repeated("\xE9", 32)},
+                    JsonTextCase{"tooLong", "\"" + Repeated("\\u00e9", 33) + "\"", ""}),
     [](const testing::TestParamInfo<JsonTextCase>& info) { return info.param.name; });
 
 std::uint32_t Crc32(std::string_view bytes) {
