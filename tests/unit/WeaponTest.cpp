@@ -22,6 +22,7 @@ protected:
 };
 
 struct ReloadCase {
+    const char* name;
     std::int16_t rounds, reserve;
     bool canReload;
     std::int16_t roundsAfter, reserveAfter;
@@ -40,8 +41,11 @@ TEST_P(ReloadTest, RefillsTheMagazineFromTheReserve) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Magazines, ReloadTest,
-                         testing::Values(ReloadCase{3, 20, true, 15, 8}, ReloadCase{14, 0, false, 14, 0},
-                                         ReloadCase{0, 4, true, 4, 0}, ReloadCase{15, 30, true, 15, 30}));
+                         testing::Values(ReloadCase{"FromTheReserve", 3, 20, true, 15, 8},
+                                         ReloadCase{"NothingInReserve", 14, 0, false, 14, 0},
+                                         ReloadCase{"ReserveRunsOut", 0, 4, true, 4, 0},
+                                         ReloadCase{"AlreadyFull", 15, 30, true, 15, 30}),
+                         [](const testing::TestParamInfo<ReloadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, AmmunitionIsCappedAndGoesToItsWeapon) {
     ThePlayer().AddItem(12, 1, -1);
@@ -148,6 +152,7 @@ TEST_F(CombatTest, EmptyGunReloadsFromTheReserveInstead) {
 }
 
 struct StepCase {
+    const char* name;
     int key;
     const char* animation;
     std::int16_t mode;
@@ -176,10 +181,11 @@ TEST_P(MacheteStepTest, StepsByTheHeldArrow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrows, MacheteStepTest,
-                         testing::Values(StepCase{keyUp, "step", 1, {0, 0, -1.0f}},
-                                         StepCase{208, "step", 2, {0, 0, 1.0f}},
-                                         StepCase{keyLeft, "sidestep", 2, {-1.0f, 0, 0}},
-                                         StepCase{205, "sidestep", 1, {1.0f, 0, 0}}));
+                         testing::Values(StepCase{"Forward", keyUp, "step", 1, {0, 0, -1.0f}},
+                                         StepCase{"Backward", 208, "step", 2, {0, 0, 1.0f}},
+                                         StepCase{"Left", keyLeft, "sidestep", 2, {-1.0f, 0, 0}},
+                                         StepCase{"Right", 205, "sidestep", 1, {1.0f, 0, 0}}),
+                         [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CombatTest, RoomChangeCarriesHealthAndWeapon) {
     hero->hitPoints = 37;
