@@ -145,6 +145,44 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonTextCase{"tooLong", "\"" + Repeated("\\u00e9", 33) + "\"", ""}),
     [](const testing::TestParamInfo<JsonTextCase>& info) { return info.param.name; });
 
+struct JsonNumberCase {
+    const char* name;
+    const char* json;
+    const char* problem;
+};
+
+void PrintTo(const JsonNumberCase& c, std::ostream* out) { *out << c.name; }
+
+// Numbers the builder took as whole ones by converting them: large ones are
+// undefined to convert, the others silently became another number.
+class FuzzRegressionJsonNumberTest : public testing::TestWithParam<JsonNumberCase> {};
+
+TEST_P(FuzzRegressionJsonNumberTest, IsRefusedWithAReason) {
+    RoomData room;
+    std::vector<std::string> problems;
+    RoomFromJson(Json::parse(GetParam().json), ".", room, problems);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems.front().find(GetParam().problem), std::string::npos) << problems.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FuzzRegressionJsonNumberTest,
+    testing::Values(
+        JsonNumberCase{"hugeWidth", R"({"quads": [{"lightmap": {"width": 1e10, "height": 1}}]})", "at most 1024"},
+        JsonNumberCase{"fractionalWidth", R"({"quads": [{"lightmap": {"width": 2.5, "height": 1}}]})", "at most 1024"},
+        JsonNumberCase{"hugeColour",
+                       R"({"quads": [{"lightmap": {"width": 1, "height": 1, "colour": [1e10, 0, 0]}}]})",
+                       "lightmap colour"},
+        JsonNumberCase{"colourAbove255",
+                       R"({"quads": [{"lightmap": {"width": 1, "height": 1, "colour": [0, 300, 0]}}]})",
+                       "lightmap colour"},
+        JsonNumberCase{"fractionalColour",
+                       R"({"quads": [{"lightmap": {"width": 1, "height": 1, "colour": [0, 0, 1.5]}}]})",
+                       "lightmap colour"},
+        JsonNumberCase{"hugeCell", R"({"ground": {"cells": [{"x": 1e20, "z": 1}]}})", "x and z from 0 to 59"},
+        JsonNumberCase{"fractionalCell", R"({"ground": {"cells": [{"x": 1, "z": 1.5}]}})", "x and z from 0 to 59"}),
+    [](const testing::TestParamInfo<JsonNumberCase>& info) { return info.param.name; });
+
 std::uint32_t Crc32(std::string_view bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (const char c : bytes) {

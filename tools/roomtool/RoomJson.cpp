@@ -112,6 +112,27 @@ std::array<Vec3, 4> CornersOf(const Json& quad) {
     return corners;
 }
 
+// A whole number of the JSON within [low, high]. Numbers with a fraction or
+// beyond the range are refused rather than converted: a large one would not
+// even convert to an int.
+bool WholeNumber(const Json& json, int low, int high, int& value) {
+    if (!json.is_number_integer()) return false;
+    // A number above the range of long long reads negative and is refused too.
+    const auto number = json.get<long long>();
+    if (number < low || number > high) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// The same for a field of an object that may leave it out.
+bool WholeNumber(const Json& object, const char* key, int low, int high, int fallback, int& value) {
+    if (!object.is_object() || !object.contains(key)) {
+        value = fallback;
+        return true;
+    }
+    return WholeNumber(object[key], low, high, value);
+}
+
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -259,9 +280,9 @@ void Builder::Ground(const Json& ground) {
 
 void Builder::ListedCells(const Json& cells) {
     for (const Json& listed : cells) {
-        const int x = listed.value("x", -1);
-        const int z = listed.value("z", -1);
-        if (x < 0 || x >= grid || z < 0 || z >= grid) {
+        int x = -1, z = -1;
+        if (!WholeNumber(listed, "x", 0, grid - 1, -1, x) || !WholeNumber(listed, "z", 0, grid - 1, -1, z) || x < 0 ||
+            z < 0) {
             problems.push_back("ground: a listed cell needs x and z from 0 to 59");
             continue;
         }
@@ -316,9 +337,10 @@ bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& qua
             return false;
         }
         image = *read;
-    } else {
-        image.width = lightmap.value("width", 0);
-        image.height = lightmap.value("height", 0);
+    } else if (!WholeNumber(lightmap, "width", 0, WorldQuad::maxLightmapSide, 0, image.width) ||
+               !WholeNumber(lightmap, "height", 0, WorldQuad::maxLightmapSide, 0, image.height)) {
+        problems.push_back(where + ": a lightmap is at most 1024 pixels a side, in whole pixels");
+        return false;
     }
     if (image.width < 0 || image.height < 0 || image.width > WorldQuad::maxLightmapSide ||
         image.height > WorldQuad::maxLightmapSide) {
@@ -329,12 +351,14 @@ bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& qua
     if (lightmap.value("bake", false)) image.pixels = BakeLightmap(room, quad, image.width, image.height);
     if (lightmap.contains("colour")) {
         const Json& colour = lightmap["colour"];
-        if (!colour.is_array() || colour.size() != 3) {
+        std::array<int, 3> channels{};
+        if (!colour.is_array() || colour.size() != 3 || !WholeNumber(colour[0], 0, 255, channels[0]) ||
+            !WholeNumber(colour[1], 0, 255, channels[1]) || !WholeNumber(colour[2], 0, 255, channels[2])) {
             problems.push_back(where + ": a lightmap colour is [red, green, blue] from 0 to 255");
             return false;
         }
         image.pixels.clear();
-        for (std::size_t i = 0; i < bytes; ++i) image.pixels.push_back(colour[i % 3].get<std::uint8_t>());
+        for (std::size_t i = 0; i < bytes; ++i) image.pixels.push_back(static_cast<std::uint8_t>(channels[i % 3]));
     }
     quad["lightmapWidth"] = image.width;
     quad["lightmapHeight"] = image.height;
