@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"quads": [{"lightmap": {"width": 1, "height": 1, "colour": [0, 0, 1.5]}}]})",
                        "lightmap colour"},
         JsonNumberCase{"hugeCell", R"({"ground": {"cells": [{"x": 1e20, "z": 1}]}})", "x and z from 0 to 59"},
-        JsonNumberCase{"fractionalCell", R"({"ground": {"cells": [{"x": 1, "z": 1.5}]}})", "x and z from 0 to 59"}),
+        JsonNumberCase{"fractionalCell", R"({"ground": {"cells": [{"x": 1, "z": 1.5}]}})", "x and z from 0 to 59"},
+        JsonNumberCase{"beyondLongLong", R"({"header": {"fogMode": 18446744073709551615}})", "must lie in"}),
     [](const testing::TestParamInfo<JsonNumberCase>& info) { return info.param.name; });
 
 std::uint32_t Crc32(std::string_view bytes) {

@@ -132,8 +132,11 @@ bool JsonReader::Integer(const char* name, long long low, long long high, long l
         Problem(name, "must be a whole number");
         return false;
     }
+    // Beyond the range of long long a number would read as a negative one.
+    const bool huge =
+        value->is_number_unsigned() && value->get<unsigned long long>() > static_cast<unsigned long long>(high);
     result = value->get<long long>();
-    if (result < low || result > high) {
+    if (huge || result < low || result > high) {
         Problem(name, "must lie in " + std::to_string(low) + " to " + std::to_string(high));
         return false;
     }
