@@ -26,6 +26,12 @@ cmake --build "$out" -j"$jobs" --target pelra_fuzz > "$out/build.log" 2>&1 || {
 
 read -r -a targets < <(tr ';' ' ' < "$out/fuzz-targets.txt"; echo)
 if (($#)); then targets=("$@"); fi
+for target in "${targets[@]}"; do
+  if [ ! -x "$out/fuzz/fuzz_$target" ]; then
+    echo "fuzz.sh: no target '$target' (targets: $(tr ';' ' ' < "$out/fuzz-targets.txt"))" >&2
+    exit 2
+  fi
+done
 
 # Seeds are gathered afresh each run; what a run adds stays in corpus/.
 separator='#PART#'
