@@ -159,8 +159,7 @@ void Enemy::Attack() {
     TurnToward(TargetUnit(), kind->turnAttack);
     if (kind->swingAnimations) {
         if (StateCrossed(0.0f)) {
-            const int swing = std::min(static_cast<int>(engine->math->RandomRange(1.0f, 3.0f)), 2);
-            PlayAnimation("swing" + Engine::FormatInt(swing), 1, false, 2.0f);
+            PlayAnimation("swing" + Engine::FormatInt(engine->math->RandomInteger(1, 2)), 1, false, 2.0f);
         }
     } else if (!IsAnimation("attack")) {
         PlayAnimation("attack", 1, false, 2.0f);
@@ -227,8 +226,7 @@ void Enemy::Die(std::int16_t /*kind*/) {
 }
 
 void Enemy::PlayNumbered(const std::string& base, int count) {
-    const int n = std::min(static_cast<int>(engine->math->RandomRange(1.0f, static_cast<float>(count + 1))), count);
-    PlaySound(base + Engine::FormatInt(n));
+    PlaySound(base + Engine::FormatInt(engine->math->RandomInteger(1, count)));
 }
 
 Clawshrimp::Clawshrimp() : Enemy(&clawshrimpKind) {

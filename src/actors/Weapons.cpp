@@ -21,11 +21,6 @@ constexpr std::int16_t combatStance = 1000;
 constexpr std::int16_t standing = 0;
 constexpr float drawnMark = 5.0f;
 
-// A whole number from 1 to count.
-int RandomUpTo(Engine& engine, int count) {
-    return std::min(static_cast<int>(engine.math->RandomRange(1.0f, static_cast<float>(count + 1))), count);
-}
-
 // Spawns an attack probe at the hero, aimed where the hero aims.
 void SpawnProbe(Hero& hero, std::int16_t typus, std::int16_t kind, std::int16_t damage, float range, float height) {
     const Vec3 aim{hero.AimPitch(), hero.rotation.y, 0.0f};
@@ -119,9 +114,9 @@ Machete::Machete() { rounds = 1; }
 void Machete::Equip() { EquipHero("UNIT_HERO_MACHETE"); }
 
 void Machete::Attack(Hero& hero) {
-    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("swing" + Engine::FormatInt(RandomUpTo(*engine, 2)), 1, false, 2.0f);
+    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("swing" + Engine::FormatInt(engine->math->RandomInteger(1, 2)), 1, false, 2.0f);
     if (hero.StateCrossed(drawnMark)) {
-        hero.PlaySound("object/weapon/machete/slash" + Engine::FormatInt(RandomUpTo(*engine, 3)));
+        hero.PlaySound("object/weapon/machete/slash" + Engine::FormatInt(engine->math->RandomInteger(1, 3)));
         SpawnProbe(hero, meleeTypus, 1, 4, 1.5f, 1.4f);
     }
     if (hero.StateCrossed(10.0f)) hero.SetState(combatStance, 0.0f);

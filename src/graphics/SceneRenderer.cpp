@@ -61,24 +61,19 @@ void SceneRenderer::DrawScene() {
     FadeStep();
 }
 
-int SceneRenderer::RandomInteger(int low, int high) {
-    const int drawn = static_cast<int>(engine->math->RandomRange(static_cast<float>(low), static_cast<float>(high + 1)));
-    return std::min(drawn, high);
-}
-
 void SceneRenderer::StormStep() {
     const float step = engine->TimeStep();
     RoomHeader& header = engine->room->header;
     thunderTimer += step;
     if (thunderTimer > 0.0f) {
         thunderTimer = -50.0f;
-        engine->soundSystem->PlayFlat("world/weather/storm/farthunder" + std::to_string(RandomInteger(1, 6)), 100);
+        engine->soundSystem->PlayFlat("world/weather/storm/farthunder" + std::to_string(engine->math->RandomInteger(1, 6)), 100);
     }
     lightningTimer += step;
     if (lightningTimer >= 10.0f) {
         lightningTimer -= engine->math->RandomRange(20.0f, 40.0f);
         flash = 100.0f;
-        engine->soundSystem->PlayFlat("world/weather/storm/lighting" + std::to_string(RandomInteger(1, 3)), 100);
+        engine->soundSystem->PlayFlat("world/weather/storm/lighting" + std::to_string(engine->math->RandomInteger(1, 3)), 100);
     }
     if (flash > 0.0f) {
         header.ambientColor = {-flash, -flash, -flash};

@@ -44,7 +44,6 @@ private:
     void WaterPass(float p, float q);
     float WaterHeight(int i, int j) const;
     void FadeStep();
-    int RandomInteger(int low, int high);
 };
 
 }  // namespace pelra

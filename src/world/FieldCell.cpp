@@ -62,8 +62,7 @@ void FieldCell::PlayFootstep(Vec3 position) const {
         return;
     }
     if (std::string(name).size() < 2) return;
-    const int n = std::min(static_cast<int>(engine->math->RandomRange(1.0f, 5.0f)), 4);
-    engine->soundSystem->PlayAt(FootstepSound(name, n), position, 100);
+    engine->soundSystem->PlayAt(FootstepSound(name, engine->math->RandomInteger(1, 4)), position, 100);
 }
 
 Vec3 FieldCell::CornerOf() const {

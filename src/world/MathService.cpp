@@ -42,6 +42,11 @@ float MathService::RandomRange(float a, float b) {
     return a + (b - a) * static_cast<float>(r) / 32767.0f;
 }
 
+int MathService::RandomInteger(int low, int high) {
+    const int drawn = static_cast<int>(RandomRange(static_cast<float>(low), static_cast<float>(high + 1)));
+    return std::min(drawn, high);
+}
+
 bool MathService::Chance(float percent) { return RandomRange(0.0f, 100.0f) <= percent; }
 
 float MathService::Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

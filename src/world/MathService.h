@@ -34,6 +34,8 @@ public:
     static float AcosDeg(float a);
     // a + (b - a) x r / 32767 with r from 0 to 32767 inclusive.
     float RandomRange(float a, float b);
+    // A whole number from low to high, both included.
+    int RandomInteger(int low, int high);
     bool Chance(float percent);
 
     static Vec3 Add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
