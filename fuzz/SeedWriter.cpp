@@ -13,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "RoomData.h"
 #include "RoomJson.h"
+#include "SampleModel.h"
 #include "graphics/Ms3dFile.h"
 #include "graphics/PngImage.h"
 #include "graphics/TgaImage.h"
@@ -108,56 +109,21 @@ void Images() {
     Seed("png", "huge-header.png", bytes);
 }
 
-ms3d::Vertex At(Vec3 position, std::int8_t bone) {
-    ms3d::Vertex vertex;
-    vertex.position = position;
-    vertex.bone = bone;
-    return vertex;
-}
-
-ms3d::Joint JointAt(const char* name, const char* parent, Vec3 position) {
-    ms3d::Joint joint;
-    joint.name = name;
-    joint.parent = parent;
-    joint.position = position;
-    return joint;
-}
-
+// The sample arm with a second skin and other texture coordinates.
 ms3d::File Arm() {
-    ms3d::File file;
-    file.vertices = {At({1, 0, 0}, 0), At({3, 0, 0}, 1), At({0, 0, 7}, -1), At({5, 1, 0}, 2)};
-    file.triangles.resize(2);
-    file.triangles[0].vertices = {0, 1, 2};
-    file.triangles[1].vertices = {1, 2, 3};
+    ms3d::File file = fuzz::ArmModel();
     file.triangles[1].t = {0.5f, 1.0f, 0.0f};
-    ms3d::Group group;
-    group.name = "arm";
-    group.triangles = {0, 1};
-    group.material = 0;
-    file.groups = {group};
-    ms3d::Material material;
-    material.name = "2skin";
-    material.texture = "skin.bmp";
-    file.materials = {material};
-    file.fps = 10.0f;
-    file.joints = {JointAt("root", "", {0, 0, 0}), JointAt("arm", "root", {2, 0, 0}), JointAt("free", "", {5, 0, 0})};
+    file.materials[0].name = "2skin";
     return file;
 }
 
-std::string Encoded(const ms3d::File& file) {
-    std::string problem;
-    const auto bytes = ms3d::Encode(file, problem);
-    if (!bytes) fuzz::Fail("cannot encode a seed model: " + problem);
-    return std::string(bytes->begin(), bytes->end());
-}
-
 void Models() {
-    const std::string arm = Encoded(Arm());
+    const std::string arm = fuzz::EncodedModel(Arm());
     ms3d::File swingFile = Arm();
     swingFile.joints[0].rotationKeys = {{0.0f, {0, 0, 0}}, {0.5f, {0, 3.0f, 0}}, {1.0f, {0, -3.0f, 6.0f}}};
     swingFile.joints[1].rotationKeys = {{0.0f, {0, 0, 0}}};
     swingFile.joints[1].positionKeys = {{0.0f, {0, 0, 0}}, {1.0f, {0, 1, 0}}};
-    const std::string swing = Encoded(swingFile);
+    const std::string swing = fuzz::EncodedModel(swingFile);
     const std::string description =
         "[MODEL_BASEDATA]\narm\n0.5\n[MODEL_TEXTUREBLEND]\nADDITIVE\n0.5\n[MODEL_CULLFACE]\nFALSE\n"
         "[MODEL_ALPHATEST]\nTRUE\n0.4\n[MODEL_DETAILMAP]\nTRUE\n2.0\n[MODEL_ANIMATION]\nswing\nwave\n\n"

@@ -9,56 +9,14 @@
 #include "graphics/Model.h"
 #include "graphics/ModelEngine.h"
 #include "graphics/Ms3dFile.h"
+#include "SampleModel.h"
 
 namespace {
 
 using namespace pelra;
 
-ms3d::Vertex At(Vec3 position, std::int8_t bone) {
-    ms3d::Vertex vertex;
-    vertex.position = position;
-    vertex.bone = bone;
-    return vertex;
-}
-
-ms3d::Joint JointAt(const char* name, const char* parent, Vec3 position) {
-    ms3d::Joint joint;
-    joint.name = name;
-    joint.parent = parent;
-    joint.position = position;
-    return joint;
-}
-
-// An arm of two joints and a joint of its own, one triangle pair.
-ms3d::File Arm() {
-    ms3d::File file;
-    file.vertices = {At({1, 0, 0}, 0), At({3, 0, 0}, 1), At({0, 0, 7}, -1), At({5, 1, 0}, 2)};
-    file.triangles.resize(2);
-    file.triangles[0].vertices = {0, 1, 2};
-    file.triangles[1].vertices = {1, 2, 3};
-    ms3d::Group group;
-    group.name = "arm";
-    group.triangles = {0, 1};
-    group.material = 0;
-    file.groups = {group};
-    ms3d::Material material;
-    material.name = "1skin";
-    material.texture = "skin.bmp";
-    file.materials = {material};
-    file.fps = 10.0f;
-    file.joints = {JointAt("root", "", {0, 0, 0}), JointAt("arm", "root", {2, 0, 0}), JointAt("free", "", {5, 0, 0})};
-    return file;
-}
-
-std::string Encoded(const ms3d::File& file) {
-    std::string problem;
-    const auto bytes = ms3d::Encode(file, problem);
-    if (!bytes) fuzz::Fail("the fixed model cannot be written: " + problem);
-    return std::string(bytes->begin(), bytes->end());
-}
-
 ms3d::File Swing() {
-    ms3d::File file = Arm();
+    ms3d::File file = fuzz::ArmModel();
     file.joints[0].rotationKeys = {{0.0f, {0, 0, 0}}, {1.0f, {0, 3.0f, 0}}, {2.0f, {0, -3.0f, 0}}};
     file.joints[1].positionKeys = {{0.0f, {0, 0, 0}}, {1.5f, {0, 1, 0}}};
     return file;
@@ -69,8 +27,8 @@ ms3d::File Swing() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& folder = fuzz::WorkFolder();
     static fuzz::WindowlessEngine windowless;
-    static const std::string mesh = Encoded(Arm());
-    static const std::string swing = Encoded(Swing());
+    static const std::string mesh = fuzz::EncodedModel(fuzz::ArmModel());
+    static const std::string swing = fuzz::EncodedModel(Swing());
     Engine& engine = windowless.engine;
     const std::string_view description(reinterpret_cast<const char*>(data), size);
 
