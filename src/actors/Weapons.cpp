@@ -31,10 +31,16 @@ void SpawnProbe(Hero& hero, std::int16_t typus, std::int16_t kind, std::int16_t 
 
 }  // namespace
 
-void Weapon::DescribeRecord(RecordVisitor& record) {
-    record.Flag("owned", owned);
-    record.Int16("rounds", rounds);
-    record.Int16("reserveRounds", reserveRounds);
+void DescribeWeaponRecord(RecordVisitor& record, WeaponRecord& weapon) {
+    record.Flag("owned", weapon.owned);
+    record.Int16("rounds", weapon.rounds);
+    record.Int16("reserveRounds", weapon.reserveRounds);
+}
+
+void Weapon::Restore(const WeaponRecord& record) {
+    owned = record.owned;
+    rounds = record.rounds;
+    reserveRounds = record.reserveRounds;
 }
 
 std::int16_t Weapon::FindModel(const std::string& name) const {

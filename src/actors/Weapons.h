@@ -11,6 +11,15 @@ class Hero;
 class Player;
 class RecordVisitor;
 
+// What a save game keeps of a weapon slot.
+struct WeaponRecord {
+    bool owned = false;
+    std::int16_t rounds = 0;
+    std::int16_t reserveRounds = 0;
+};
+
+void DescribeWeaponRecord(RecordVisitor& record, WeaponRecord& weapon);
+
 // A weapon the player holds: it runs the hero's combat animations, decides
 // when the hero may move, attack or reload, and spawns the attacks. The plain
 // weapon fills the spare slots and does nothing.
@@ -41,7 +50,8 @@ public:
     virtual void Unload() {}
 
     // The weapon's part of a save game.
-    void DescribeRecord(RecordVisitor& record);
+    WeaponRecord Record() const { return {owned, rounds, reserveRounds}; }
+    void Restore(const WeaponRecord& record);
 
     Engine* engine = nullptr;
     Game* game = nullptr;

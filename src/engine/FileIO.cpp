@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include <unistd.h>
 
 namespace pelra {
 
@@ -217,6 +220,27 @@ bool FileIO::WriteShortString(std::FILE* stream, std::string_view text) const {
 
 bool FileIO::WriteLongString(std::FILE* stream, std::string_view text) const {
     return WriteFixedString(stream, text, longStringChars);
+}
+
+ReplacingFile::ReplacingFile(std::string path)
+    : path(std::move(path)), stream(std::fopen(NewPath().c_str(), "wb")) {}
+
+ReplacingFile::~ReplacingFile() {
+    if (stream == nullptr) return;
+    std::fclose(stream);
+    std::remove(NewPath().c_str());
+}
+
+bool ReplacingFile::Commit() {
+    if (stream == nullptr) return false;
+    const bool written = std::fflush(stream) == 0 && !std::ferror(stream) && ::fsync(::fileno(stream)) == 0;
+    const bool closed = std::fclose(stream) == 0;
+    stream = nullptr;
+    if (!written || !closed || std::rename(NewPath().c_str(), path.c_str()) != 0) {
+        std::remove(NewPath().c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace pelra

@@ -83,4 +83,24 @@ private:
     std::FILE* stream;
 };
 
+// A file written beside its final place ("<path>.new") and moved over it
+// only once it is complete and on disk, so the old file survives a write
+// that never finishes. Without Commit the unfinished file is removed.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    explicit operator bool() const { return stream != nullptr; }
+    std::FILE* get() const { return stream; }
+    // Flushes, syncs and renames; false (and the old file kept) on any failure.
+    [[nodiscard]] bool Commit();
+    std::string NewPath() const { return path + ".new"; }
+
+private:
+    std::string path;
+    std::FILE* stream;
+};
+
 }  // namespace pelra

@@ -4,9 +4,12 @@
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/SaveFile.h"
 #include "graphics/ModelEngine.h"
 #include "graphics/Renderer.h"
+#include "interface/Layer2D.h"
 #include "interface/Menus.h"
+#include "interface/MessageBox.h"
 #include "interface/Player.h"
 #include "world/Room.h"
 
@@ -18,6 +21,10 @@ constexpr float logoSoundMark = 1.0f;
 constexpr int logoIgnoresInputFrames = 10;
 constexpr float themeRepeatMark = 960.0f;
 constexpr float savingNoticeEnd = 10.0f;
+constexpr float noticeDuration = 40.0f;
+// The message box's text scale and the width its lines have room for.
+constexpr float noticeScale = 0.8f;
+constexpr float noticeWidth = 560.0f;
 
 }  // namespace
 
@@ -120,8 +127,15 @@ bool Game::HeroHasDied() const {
     return hero != nullptr && hero->InState(Hero::dyingState) && !engine->modelEngine->IsAnimationRunning(hero->animState);
 }
 
+// First the message, which pauses the room until the player has read it;
+// the play frame after it ends the game.
 void Game::EndAfterDeath() {
-    engine->LogLine("You died.");
+    if (!deathAnnounced) {
+        deathAnnounced = true;
+        engine->LogLine("You died.");
+        engine->renderer->layer2D->messageBox->ShowLines({"You died."}, MessageBox::waitForInput, 0.0f);
+        return;
+    }
     engine->renderer->menus->mainSelection = 1;  // Load Game
     SetGameState(STATE_MAIN_MENU);
 }
@@ -137,6 +151,7 @@ void Game::LoadRoom() {
     Room& room = *engine->room;
     // What the hero carries goes on into the next room.
     if (const auto* leaving = dynamic_cast<const Hero*>(room.HeroEntity())) player->TakeFromHero(*leaving);
+    deathAnnounced = false;
     room.LoadRoom(roomToLoad);
     if (auto* hero = dynamic_cast<Hero*>(room.PlaceHero(room.FindEntity(startMarker)))) player->ApplyToHero(*hero);
     room.camera.Frame();
@@ -237,16 +252,104 @@ void Game::StoreUnit(std::int16_t slot, std::int16_t hitPoints, Vec3 position, V
     *memory = {hitPoints, position, rotation};
 }
 
-void Game::QuickLoad() {
-    const std::string path =
-        engine->folders.savegame + "save" + Engine::FormatInt(saveSlot) + "." + "dat";
-    // Without a save file in the slot the key does nothing.
-    if (!engine->FileExists(path, false)) return;
-    engine->LogLine("Save games cannot be loaded yet: '" + path + "'");
+std::string Game::SavePath(std::int16_t slot) const { return savefile::SlotPath(engine->folders.savegame, slot); }
+
+bool Game::SaveExists(std::int16_t slot) { return engine->FileExists(SavePath(slot), false); }
+
+Game::SaveHeader Game::ReadSaveHeader(std::int16_t slot) {
+    SaveHeader header;
+    const std::string path = SavePath(slot);
+    if (!engine->FileExists(path, true)) return header;
+    SaveGameRecord save;
+    header.problem = savefile::Read(path, save);
+    header.roomName = save.roomName;
+    header.saveCount = save.saveCount;
+    return header;
 }
 
-void Game::SaveGame() { engine->LogLine("Save games cannot be written yet: slot " + Engine::FormatInt(saveSlot)); }
+SaveGameRecord Game::CurrentSave() {
+    // The hero's health changes during play; the player holds it only from
+    // the last room change on.
+    if (const auto* hero = dynamic_cast<const Hero*>(engine->room->HeroEntity())) player->TakeFromHero(*hero);
+    SaveGameRecord save;
+    save.roomName = engine->room->header.name;
+    save.saveCount = saveCount;
+    save.roomFile = currentRoomFile;
+    save.playMode = playMode;
+    save.player = player->Record();
+    save.variables = variables;
+    save.unitMemory = unitMemory;
+    return save;
+}
 
-void Game::ShowMessage(const std::string& name) { engine->LogLine("Messages cannot be shown yet: '" + name + "'"); }
+void Game::SaveGame() {
+    ++saveCount;
+    const std::string path = SavePath(saveSlot);
+    engine->LogLine(" ");
+    engine->LogLine("Saving game to '" + path + "' ...");
+    if (const std::string problem = savefile::Write(path, CurrentSave()); !problem.empty()) {
+        // The slot keeps its last good save, and the count with it.
+        --saveCount;
+        Notify("The game could not be saved: " + problem + ".");
+        return;
+    }
+    SetGameState(STATE_SAVING, 0.0f);
+    input->SetControl(false);
+    engine->LogLine("Saving complete!");
+    engine->LogLine(" ");
+}
+
+bool Game::LoadGame(std::int16_t slot) {
+    const std::string path = SavePath(slot);
+    engine->LogLine(" ");
+    engine->LogLine("Loading game from '" + path + "' ...");
+    SaveGameRecord save;
+    std::string problem = savefile::Read(path, save);
+    if (problem.empty() && !engine->FileExists(engine->folders.room + save.roomFile + "." + "rer", false)) {
+        problem = "its room '" + save.roomFile + "' does not exist";
+    }
+    if (!problem.empty()) {
+        Notify("Slot " + Engine::FormatInt(slot) + " cannot be loaded: " + problem + ".");
+        return false;
+    }
+    saveSlot = slot;
+    ApplySave(save);
+    engine->LogLine("Loading complete!");
+    engine->LogLine(" ");
+    if (auto* hero = dynamic_cast<Hero*>(engine->room->HeroEntity())) player->ApplyToHero(*hero);
+    // The stored play mode is read, but a loaded game always starts in play.
+    playMode = 0;
+    input->SetControl(true);
+    engine->renderer->layer2D->messageBox->Clear();
+    GoToRoom(currentRoomFile, "MARKER START");
+    return true;
+}
+
+void Game::ApplySave(SaveGameRecord& save) {
+    engine->room->header.name = save.roomName;
+    saveCount = save.saveCount;
+    currentRoomFile = save.roomFile;
+    playMode = save.playMode;
+    player->Restore(save.player);
+    variables = save.variables;
+    unitMemory = save.unitMemory;
+}
+
+void Game::QuickLoad() {
+    // Without a save file in the slot the key does nothing.
+    if (SaveExists(saveSlot)) LoadGame(saveSlot);
+}
+
+void Game::ShowMessage(const std::string& name) { engine->renderer->layer2D->messageBox->Show(name); }
+
+void Game::Notify(const std::string& text) {
+    engine->LogLine(text);
+    engine->renderer->menus->notice = text;
+    // A waiting message keeps the room paused; the note does not replace it.
+    MessageBox& box = *engine->renderer->layer2D->messageBox;
+    if (box.Showing() && box.messageType == MessageBox::waitForInput) return;
+    box.ShowLines(engine->renderer->layer2D->WrapText(noticeScale, text, noticeWidth), MessageBox::timed,
+                  noticeDuration);
+}
 
 }  // namespace pelra

@@ -12,6 +12,7 @@ namespace pelra {
 class Engine;
 class Input;
 class Player;
+struct SaveGameRecord;
 
 enum GameState : std::int16_t {
     STATE_NONE = -1,
@@ -82,12 +83,28 @@ public:
     std::int16_t RememberHitPoints(std::int16_t slot, std::int16_t hitPoints);
     void StoreUnit(std::int16_t slot, std::int16_t hitPoints, Vec3 position, Vec3 rotation);
 
-    // Loads the save game of the current slot, if there is one.
-    void QuickLoad();
+    // The save file of slot 1 to 4.
+    std::string SavePath(std::int16_t slot) const;
+    bool SaveExists(std::int16_t slot);
+    // The room name and save count a slot shows in the menus; problem tells
+    // why a present file cannot be loaded.
+    struct SaveHeader {
+        std::string roomName;
+        std::int16_t saveCount = 0;
+        std::string problem;
+    };
+    SaveHeader ReadSaveHeader(std::int16_t slot);
     // Saves the game into the current slot.
     void SaveGame();
+    // Loads a slot whole, or leaves the game as it is and tells the player
+    // why not; false then.
+    bool LoadGame(std::int16_t slot);
+    // Loads the save game of the current slot, if there is one.
+    void QuickLoad();
     // Hands a message file to the message box.
     void ShowMessage(const std::string& name);
+    // A short timed note from the game itself, on screen and in the log.
+    void Notify(const std::string& text);
 
     std::int16_t gameState = STATE_NONE;
     float stateTimer = 0.0f;
@@ -101,6 +118,8 @@ public:
     std::int16_t saveSlot = 1;
     std::int16_t saveCount = 0;
     std::unique_ptr<GameHook> hook;
+    // The death message has been shown; the next play frame ends the game.
+    bool deathAnnounced = false;
 
 private:
     void RunStateWork();
@@ -109,6 +128,8 @@ private:
     // The hero's death animation has run: the game goes back to the menu.
     bool HeroHasDied() const;
     void EndAfterDeath();
+    SaveGameRecord CurrentSave();
+    void ApplySave(SaveGameRecord& save);
     void LoadRoom();
     void SavingFrame();
     void LogoFrame();

@@ -50,6 +50,7 @@ Renderer::~Renderer() = default;
 void Renderer::ConnectParts() {
     layer2D->engine = engine;
     layer2D->renderer = this;
+    layer2D->ConnectParts();
     scene->engine = engine;
     scene->renderer = this;
     textures->engine = engine;

@@ -2,15 +2,20 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
+#include "engine/Game.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "interface/Console.h"
+#include "interface/Hud.h"
+#include "interface/MessageBox.h"
+#include "world/MathService.h"
 #include "world/Room.h"
 
 namespace pelra {
@@ -104,16 +109,27 @@ void SetWrap(GLint mode) {
 
 }  // namespace
 
-Layer2D::Layer2D() : console(std::make_unique<Console>()) {}
+Layer2D::Layer2D()
+    : console(std::make_unique<Console>()), messageBox(std::make_unique<MessageBox>()), hud(std::make_unique<Hud>()) {}
 
 Layer2D::~Layer2D() = default;
 
 void Layer2D::Init() {
     LoadGlyphWidths();
+    ConnectParts();
+    console->Create();
+}
+
+void Layer2D::ConnectParts() {
     console->engine = engine;
     console->renderer = renderer;
     console->layer2D = this;
-    console->Create();
+    messageBox->engine = engine;
+    messageBox->renderer = renderer;
+    messageBox->layer2D = this;
+    hud->engine = engine;
+    hud->renderer = renderer;
+    hud->layer2D = this;
 }
 
 void Layer2D::Shutdown() {}
@@ -158,6 +174,27 @@ float Layer2D::TextWidth(float scale, const std::string& text) const {
     float width = 0.0f;
     for (const char c : text) width += static_cast<float>(glyphWidths[static_cast<unsigned char>(c)]) * scale;
     return width;
+}
+
+std::vector<std::string> Layer2D::WrapText(float scale, const std::string& text, float width) const {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        // A single word too wide for a line gets a line of its own.
+        if (!line.empty() && TextWidth(scale, longer) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 std::vector<GlyphQuad> Layer2D::LayoutText(const TextStyle& style, std::int32_t textureWidth,
@@ -395,11 +432,28 @@ void Layer2D::DrawHudLayer() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     Begin2D();
     DrawScreenTint();
+    messageBox->Frame();
+    hud->Frame();
     console->Frame();
     End2D();
 }
 
-void Layer2D::DrawSavingNotice() {}
+float Layer2D::SavingNoticeOpacity(float t) { return MathService::FadeWindow(3.0f, 7.0f, t); }
+
+void Layer2D::DrawSavingNotice() {
+    Begin2D();
+    const float opacity = SavingNoticeOpacity(engine->game->stateTimer);
+    constexpr std::int16_t plainFrame = 0;
+    DrawPanel(200.0f, 210.0f, 440.0f, 270.0f, opacity, plainFrame);
+    TextStyle style;
+    style.x = 320.0f;
+    style.y = 240.0f;
+    style.alpha = opacity;
+    style.alignment = 1;
+    style.text = "Saving game...";
+    DrawText(style);
+    End2D();
+}
 
 void Layer2D::DrawInventory() {}
 

@@ -13,6 +13,8 @@ namespace pelra {
 class Engine;
 class Renderer;
 class Console;
+class Hud;
+class MessageBox;
 
 // How DrawText places and colours a line of text.
 struct TextStyle {
@@ -62,8 +64,12 @@ public:
     Engine* engine = nullptr;
     Renderer* renderer = nullptr;
     std::unique_ptr<Console> console;
+    std::unique_ptr<MessageBox> messageBox;
+    std::unique_ptr<Hud> hud;
 
     void Init();
+    // Gives the console, message box and HUD their back pointers.
+    void ConnectParts();
     void Shutdown();
 
     // Reads the font width file of the art folder into glyphWidths.
@@ -77,6 +83,8 @@ public:
     void Begin2D();
     void End2D();
     float TextWidth(float scale, const std::string& text) const;
+    // Lines of whole words no wider than width at the scale.
+    std::vector<std::string> WrapText(float scale, const std::string& text, float width) const;
     void DrawText(const TextStyle& style);
     void DrawRect(float x1, float y1, float x2, float y2, std::int16_t blendMode, float red, float green, float blue);
     void DrawPicture(std::int16_t texture, float x1, float y1, float x2, float y2);
@@ -89,6 +97,8 @@ public:
     // The HUD, console and message box over the 3D scene.
     void DrawHudLayer();
     void DrawSavingNotice();
+    // The notice's opacity at the game's state timer t.
+    static float SavingNoticeOpacity(float t);
     void DrawInventory();
 
     std::array<std::int32_t, 256> glyphWidths{};

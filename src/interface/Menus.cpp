@@ -50,6 +50,10 @@ constexpr float slotTitleX = 320.0f;
 // Back to the main menu past the theme's start mark, so it does not start again.
 constexpr float mainMenuReturnTimer = 10.0f;
 
+constexpr float noticeX = 320.0f;
+constexpr float noticeY = 462.0f;
+constexpr float noticeScale = 0.5f;
+
 constexpr std::int16_t alignLeft = 0;
 constexpr std::int16_t alignCentre = 1;
 constexpr std::int16_t alignRight = 2;
@@ -65,22 +69,17 @@ void Menus::Init() {
 
 void Menus::Shutdown() {}
 
-std::string Menus::SlotPath(int slot) const {
-    return engine->folders.savegame + "save" + Engine::FormatInt(slot) + "." + "dat";
-}
-
 void Menus::RefreshSlots() {
-    for (int slot = 1; slot <= slotCount; ++slot) {
+    Game& game = *engine->game;
+    for (std::int16_t slot = 1; slot <= slotCount; ++slot) {
         SlotInfo& info = slots[static_cast<std::size_t>(slot - 1)];
-        const std::string path = SlotPath(slot);
         info = SlotInfo{};
-        info.exists = engine->FileExists(path, false);
+        info.exists = game.SaveExists(slot);
         if (!info.exists) continue;
-        // The header: the room's display name, then the save count.
-        FileHandle file(path, "rb");
-        if (!file) continue;
-        info.roomName = engine->fileIO->ReadShortString(file.get());
-        info.saveCount = engine->fileIO->ReadInt16(file.get());
+        const Game::SaveHeader header = game.ReadSaveHeader(slot);
+        info.roomName = header.roomName;
+        info.saveCount = header.saveCount;
+        info.problem = header.problem;
     }
 }
 
@@ -90,11 +89,14 @@ void Menus::MoveSelection(std::int16_t& selection, std::int16_t last) {
     if (input.Pressed(ACTION_BACK) && selection < last) ++selection;
 }
 
-void Menus::BackToMainMenu() { engine->game->SetGameState(STATE_MAIN_MENU, mainMenuReturnTimer); }
+void Menus::BackToMainMenu() {
+    notice.clear();
+    engine->game->SetGameState(STATE_MAIN_MENU, mainMenuReturnTimer);
+}
 
-void Menus::LoadSavedGame(std::int16_t /*slot*/) {
-    // Save games arrive later: Game::LoadGame(slot) belongs here. Until then
-    // the menu stays open, as on an empty slot.
+// A refused save leaves the menu open with the reason under it.
+void Menus::LoadSavedGame(std::int16_t slot) {
+    if (engine->game->LoadGame(slot)) notice.clear();
 }
 
 void Menus::MainMenuInput() {
@@ -105,6 +107,7 @@ void Menus::MainMenuInput() {
         return;
     }
     if (!input.Pressed(ACTION_CONFIRM)) return;
+    notice.clear();
     switch (mainSelection) {
         case 0:
             RefreshSlots();
@@ -220,11 +223,20 @@ void Menus::DrawSlotScreen(const std::string& title, float titleX, std::int16_t 
             continue;
         }
         const float alpha = SelectionAlpha(selected);
+        if (!info.problem.empty()) {
+            DrawLine("Damaged save", slotNameX, y, entryScale, alpha, alignLeft);
+            continue;
+        }
         DrawLine(info.roomName, slotNameX, y, entryScale, alpha, alignLeft);
         DrawLine(Engine::FormatInt(info.saveCount), slotCountX, y, entryScale, alpha, alignRight);
     }
     DrawLine("Cancel", slotNameX, cancelY, entryScale, SelectionAlpha(selection == cancelEntry), alignLeft);
+    DrawNotice();
     layer.End2D();
+}
+
+void Menus::DrawNotice() {
+    if (!notice.empty()) DrawLine(notice, noticeX, noticeY, noticeScale, 1.0f, alignCentre);
 }
 
 void Menus::MainMenu() {
@@ -232,6 +244,7 @@ void Menus::MainMenu() {
     Layer2D& layer = *renderer->layer2D;
     layer.Begin2D();
     DrawMainScreen();
+    DrawNotice();
     layer.End2D();
 }
 

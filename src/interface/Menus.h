@@ -14,6 +14,8 @@ struct SlotInfo {
     bool exists = false;
     std::string roomName;
     std::int16_t saveCount = 0;
+    // Why a present save cannot be loaded; empty for a good one.
+    std::string problem;
 };
 
 // The logo screen, the main, load and new-game menus and the quit question.
@@ -34,6 +36,8 @@ public:
     std::int16_t loadSelection = 0;  // 0 to 3 a slot, 4 Cancel
     std::int16_t slotSelection = 0;
     std::int16_t quitChoice = 0;  // 0 Yes, 1 No
+    // A note from the game under the menus, such as why a save was refused.
+    std::string notice;
 
     void Init();
     void Shutdown();
@@ -53,9 +57,6 @@ public:
     void SlotMenuInput();
     void QuitQuestionInput();
 
-    // The save file of slot 1 to 4.
-    std::string SlotPath(int slot) const;
-
 private:
     void DrawMainScreen();
     void DrawSlotScreen(const std::string& title, float titleX, std::int16_t selection);
@@ -64,6 +65,7 @@ private:
     // Up and Down within 0 to last.
     void MoveSelection(std::int16_t& selection, std::int16_t last);
     void BackToMainMenu();
+    void DrawNotice();
     void LoadSavedGame(std::int16_t slot);
 };
 

@@ -135,15 +135,32 @@ void Player::ApplyToHero(Hero& hero) const {
     hero.ResolveModel();
 }
 
-void Player::DescribeRecord(RecordVisitor& record) {
-    record.Int16("health", health);
-    record.Int16("weaponIndex", weaponIndex);
-    for (auto& weapon : weapons) weapon->DescribeRecord(record);
-    for (ItemEntry& entry : items) {
+void DescribePlayerRecord(RecordVisitor& record, PlayerRecord& player) {
+    record.Int16("health", player.health);
+    record.Int16("weaponIndex", player.weaponIndex);
+    for (WeaponRecord& weapon : player.weapons) DescribeWeaponRecord(record, weapon);
+    for (ItemEntry& entry : player.items) {
         record.Int16("itemId", entry.itemId);
         record.Int16("count", entry.count);
         record.Int16("inventoryModel", entry.inventoryModel);
     }
+}
+
+PlayerRecord Player::Record() const {
+    PlayerRecord record;
+    record.health = health;
+    record.weaponIndex = weaponIndex;
+    for (int slot = 0; slot < weaponCount; ++slot) record.weapons[static_cast<std::size_t>(slot)] = WeaponAt(slot)->Record();
+    record.items = items;
+    return record;
+}
+
+void Player::Restore(const PlayerRecord& record) {
+    health = record.health;
+    for (int slot = 0; slot < weaponCount; ++slot) WeaponAt(slot)->Restore(record.weapons[static_cast<std::size_t>(slot)]);
+    items = record.items;
+    markedEntry = -1;
+    SelectWeapon(record.weaponIndex);
 }
 
 }  // namespace pelra

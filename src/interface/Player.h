@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "actors/Weapons.h"
+
 namespace pelra {
 
 class Engine;
 class Game;
 class Hero;
 class RecordVisitor;
-class Weapon;
 
 struct ItemEntry {
     std::int16_t itemId = 0;  // 0: free entry
@@ -18,12 +19,24 @@ struct ItemEntry {
     std::int16_t inventoryModel = -1;
 };
 
+// The player's part of a save game.
+struct PlayerRecord {
+    static constexpr int weaponCount = 10;
+    static constexpr int itemCount = 128;
+    std::int16_t health = 0;
+    std::int16_t weaponIndex = -1;
+    std::array<WeaponRecord, weaponCount> weapons{};
+    std::array<ItemEntry, itemCount> items{};
+};
+
+void DescribePlayerRecord(RecordVisitor& record, PlayerRecord& player);
+
 // What survives room changes and goes into save games: the hero's health and
 // model, the weapon slots and the item list.
 class Player {
 public:
-    static constexpr int itemCount = 128;
-    static constexpr int weaponCount = 10;
+    static constexpr int itemCount = PlayerRecord::itemCount;
+    static constexpr int weaponCount = PlayerRecord::weaponCount;
     static constexpr std::int16_t fullHealth = 100;
     // Ids 1 to 10 are weapons, 11 to 20 their ammunition.
     static constexpr std::int16_t lastWeaponId = 10;
@@ -60,8 +73,9 @@ public:
     void TakeFromHero(const Hero& hero);
     void ApplyToHero(Hero& hero) const;
 
-    // The player's part of a save game; reading selects the stored weapon.
-    void DescribeRecord(RecordVisitor& record);
+    // The player's part of a save game; restoring selects the stored weapon.
+    PlayerRecord Record() const;
+    void Restore(const PlayerRecord& record);
 
     std::int16_t health = fullHealth;
     std::int16_t weaponIndex = -1;

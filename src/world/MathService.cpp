@@ -1,5 +1,6 @@
 #include "world/MathService.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ctime>
@@ -165,6 +166,14 @@ void MathService::PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, f
         default:
             if (engine != nullptr) engine->ReportError("QB_MATH", "No edge found to clip against!");
     }
+}
+
+float MathService::FadeWindow(float in, float out, float t) {
+    constexpr float ramp = 3.0f;
+    if (t < 0.0f || t > out + ramp) return 0.0f;
+    if (t < in) return std::max(0.0f, 1.0f - (in - t) / ramp);
+    if (t <= out) return 1.0f;
+    return 1.0f - (t - out) / ramp;
 }
 
 }  // namespace pelra

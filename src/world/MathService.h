@@ -38,6 +38,9 @@ public:
     int RandomInteger(int low, int high);
     bool Chance(float percent);
 
+    // 0 outside 0 to out + 3; rises over the 3 units before in, falls over the
+    // 3 units after out.
+    static float FadeWindow(float in, float out, float t);
     static Vec3 Add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     // The vector from a to b.
     static Vec3 Sub(Vec3 a, Vec3 b) { return {b.x - a.x, b.y - a.y, b.z - a.z}; }

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GameTestSupport.h"
 #include "engine/FileIO.h"
+#include "engine/SaveFile.h"
 #include "graphics/Renderer.h"
 #include "interface/Console.h"
 #include "interface/Layer2D.h"
@@ -254,24 +256,25 @@ TEST_F(MenusFixture, EscapeInTheQuitQuestionIsTheGameStatesWork) {
     EXPECT_EQ(TheGame().gameState, STATE_PLAY);
 }
 
-// A save file's header: the room's name as a short string, then the count;
-// the rest of the file does not matter to the menus.
+// A good save game whose header holds the room's name and the count.
 std::string SaveHeader(const std::string& roomName, std::int16_t saveCount) {
-    std::string bytes(1, static_cast<char>(roomName.size()));
-    bytes += roomName;
-    bytes.resize(33, '\0');
-    bytes += static_cast<char>(saveCount & 0xFF);
-    bytes += static_cast<char>((saveCount >> 8) & 0xFF);
-    bytes.resize(4114, '\0');
-    return bytes;
+    SaveGameRecord save;
+    save.roomName = roomName;
+    save.saveCount = saveCount;
+    save.roomFile = "station/hall";
+    save.player.health = 100;
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(savefile::Encode(save, bytes), "");
+    return {bytes.begin(), bytes.end()};
 }
 
 TEST_F(MenusFixture, RefreshSlotsReadsTheHeadersOfPresentSaves) {
     test::TempFolder folder;
     std::filesystem::create_directories(folder.path / "data/world/savegame");
     folder.Write("data/world/savegame/save2.dat", SaveHeader("Pump Hall", 7));
+    folder.Write("data/world/savegame/save3.dat", SaveHeader("Cut Short", 2).substr(0, 100));
     folder.Write("data/world/savegame/save4.dat", SaveHeader(std::string(32, 'R'), 300));
-    TheMenus().slots[0] = {true, "Stale", 9};
+    TheMenus().slots[0] = {true, "Stale", 9, "damaged"};
     TheMenus().RefreshSlots();
     const auto& slots = TheMenus().slots;
     EXPECT_FALSE(slots[0].exists);
@@ -279,7 +282,9 @@ TEST_F(MenusFixture, RefreshSlotsReadsTheHeadersOfPresentSaves) {
     EXPECT_TRUE(slots[1].exists);
     EXPECT_EQ(slots[1].roomName, "Pump Hall");
     EXPECT_EQ(slots[1].saveCount, 7);
-    EXPECT_FALSE(slots[2].exists);
+    EXPECT_TRUE(slots[1].problem.empty());
+    EXPECT_TRUE(slots[2].exists);
+    EXPECT_EQ(slots[2].problem, "it is too short (100 of 4114 bytes)");
     EXPECT_TRUE(slots[3].exists);
     EXPECT_EQ(slots[3].roomName, std::string(32, 'R'));
     EXPECT_EQ(slots[3].saveCount, 300);
@@ -287,8 +292,8 @@ TEST_F(MenusFixture, RefreshSlotsReadsTheHeadersOfPresentSaves) {
 }
 
 TEST_F(MenusFixture, SlotPathsNameTheFourSaveFiles) {
-    EXPECT_EQ(TheMenus().SlotPath(1), "./data/world/savegame/save1.dat");
-    EXPECT_EQ(TheMenus().SlotPath(4), "./data/world/savegame/save4.dat");
+    EXPECT_EQ(TheGame().SavePath(1), "./data/world/savegame/save1.dat");
+    EXPECT_EQ(TheGame().SavePath(4), "./data/world/savegame/save4.dat");
 }
 
 }  // namespace

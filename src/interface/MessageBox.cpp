@@ -1,0 +1,119 @@
+#include "interface/MessageBox.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/FileIO.h"
+#include "engine/Game.h"
+#include "engine/Input.h"
+#include "interface/Layer2D.h"
+
+namespace pelra {
+
+namespace {
+
+constexpr const char* waitKeyword = "WAITFORINPUT";
+constexpr float tenthsPerSecond = 10.0f;
+
+}  // namespace
+
+void MessageBox::Reset() {
+    messageType = timed;
+    lastLine = -1;
+    firstLine = 0;
+    displayTimer = 0.0f;
+    overflowed = false;
+}
+
+void MessageBox::AddLine(const std::string& line, const std::string& source) {
+    if (lastLine + 1 < maxLines) {
+        lines[static_cast<std::size_t>(++lastLine)] = line;
+        return;
+    }
+    if (!overflowed) {
+        engine->LogLine("Message '" + source + "' has more than " + Engine::FormatInt(maxLines) +
+                        " lines; the rest is not shown!");
+    }
+    overflowed = true;
+}
+
+void MessageBox::Show(const std::string& name) {
+    const std::string path = engine->folders.messages + name + "." + "txt";
+    if (!engine->FileExists(path, true)) return;
+    engine->LogLine("Loading message text file: '" + path + "' !");
+    Reset();
+    FileHandle file(path, "r");
+    const FileIO& io = *engine->fileIO;
+    io.ReadSections(file.get(), {
+        {"[MESSAGE_TYPUS]", [&](std::FILE* in) { if (io.ReadLine(in) == waitKeyword) messageType = waitForInput; }},
+        {"[MESSAGE_TEXT]", [&](std::FILE* in) {
+            for (const std::string& line : io.ReadList(in)) AddLine(line, path);
+        }},
+        {"[MESSAGE_DISPLAYDURATION]", [&](std::FILE* in) { displayTimer = tenthsPerSecond * io.ReadFloat(in); }},
+    });
+    fade = 0.0f;
+    if (messageType == waitForInput) StartWaiting();
+}
+
+void MessageBox::ShowLines(const std::vector<std::string>& text, std::int32_t type, float duration) {
+    Reset();
+    for (const std::string& line : text) AddLine(line, "game notice");
+    messageType = type;
+    displayTimer = duration;
+    fade = 0.0f;
+    if (messageType == waitForInput) StartWaiting();
+}
+
+void MessageBox::StartWaiting() {
+    displayTimer = 0.0f;
+    engine->game->SetGameState(STATE_MESSAGE);
+}
+
+bool MessageBox::Update() {
+    if (lastLine == -1) return false;
+    engine->Rewind(displayTimer);
+    bool shown = true;
+    if (messageType == timed) {
+        if (displayTimer <= 0.0f) shown = false;
+        if (displayTimer <= -fadeTime) {
+            lastLine = -1;
+            return false;
+        }
+    } else if (messageType == waitForInput && displayTimer < -pageGuard) {
+        Input& input = *engine->game->input;
+        if (input.Pressed(ACTION_CONFIRM) || input.Pressed(ACTION_CANCEL)) {
+            displayTimer = 0.0f;
+            firstLine = static_cast<std::int16_t>(firstLine + linesPerPage);
+            if (firstLine > lastLine) {
+                lastLine = -1;
+                Game& game = *engine->game;
+                game.SetGameState(game.playMode == 0 ? STATE_PLAY : STATE_PLAY_NO_INTERACTION);
+                return false;
+            }
+        }
+    }
+    const float step = engine->TimeStep() / fadeTime;
+    fade = std::clamp(shown ? fade + step : fade - step, 0.0f, 1.0f);
+    return true;
+}
+
+void MessageBox::Frame() {
+    if (Update()) Draw();
+}
+
+void MessageBox::Draw() {
+    constexpr std::int16_t blueFrame = 1;
+    layer2D->DrawPanel(10.0f, 340.0f, 630.0f, 470.0f, fade, blueFrame);
+    const int last = std::min(firstLine + linesPerPage - 1, static_cast<int>(lastLine));
+    for (int i = firstLine; i <= last; ++i) {
+        TextStyle style;
+        style.x = 50.0f;
+        style.y = 365.0f + 26.0f * static_cast<float>(i - firstLine);
+        style.scale = 0.8f;
+        style.alpha = fade;
+        style.text = lines[static_cast<std::size_t>(i)];
+        layer2D->DrawText(style);
+    }
+}
+
+}  // namespace pelra
