@@ -284,17 +284,20 @@ SaveGameRecord Game::CurrentSave() {
 
 void Game::SaveGame() {
     ++saveCount;
+    SetGameState(STATE_SAVING, 0.0f);
+    input->SetControl(false);
     const std::string path = SavePath(saveSlot);
     engine->LogLine(" ");
     engine->LogLine("Saving game to '" + path + "' ...");
     if (const std::string problem = savefile::Write(path, CurrentSave()); !problem.empty()) {
-        // The slot keeps its last good save, and the count with it.
+        // The slot keeps its last good save, and the count with it; play
+        // goes on without the saving notice.
         --saveCount;
+        SetGameState(playMode == 0 ? STATE_PLAY : STATE_PLAY_NO_INTERACTION);
+        input->SetControl(true);
         Notify("The game could not be saved: " + problem + ".");
         return;
     }
-    SetGameState(STATE_SAVING, 0.0f);
-    input->SetControl(false);
     engine->LogLine("Saving complete!");
     engine->LogLine(" ");
 }
