@@ -14,6 +14,7 @@
 #include "RoomData.h"
 #include "RoomJson.h"
 #include "SampleModel.h"
+#include "engine/SaveFile.h"
 #include "graphics/Ms3dFile.h"
 #include "graphics/PngImage.h"
 #include "graphics/TgaImage.h"
@@ -165,6 +166,22 @@ void Rooms() {
     Seed("room_json", "every-class.json", roomtool::RoomToJson(room).dump(1));
 }
 
+void SaveGames() {
+    SaveGameRecord save;
+    save.roomName = "Entrance Hall";
+    save.saveCount = 3;
+    save.roomFile = "station/hall";
+    save.player.health = 80;
+    save.player.weaponIndex = 1;
+    save.player.weapons[1] = {true, 12, 30};
+    save.player.items[0] = {22, 1, 4};
+    save.variables[24] = 1;
+    save.unitMemory[1] = {0, {2.0f, 0.0f, -3.0f}, {0.0f, 90.0f, 0.0f}};
+    std::vector<std::uint8_t> bytes;
+    if (!savefile::Encode(save, bytes).empty()) fuzz::Fail("cannot encode the seed save");
+    Seed("save_file", "hall.dat", std::string(bytes.begin(), bytes.end()));
+}
+
 void KeywordFiles() {
     const std::string config =
         "[DISPLAY_SETTINGS]\n640\n480\n16\nFALSE\n[DISPLAY_PARAMETERS]\nTRUE\nFALSE\nTRUE\nTRUE\n1\n"
@@ -178,6 +195,9 @@ void KeywordFiles() {
     record += std::string(12, '\0') + Field("abc", 32) + Field("a\\long\\path", 255);
     Seed("keyword_file", "values.ini",
          "[VALUES]\nline\\with\\slashes\n-12\n2147483647\n0.25\nTRUE\n[LIST]\nfirst\nsecond\n\n" + record);
+    Seed("message", "waiting.txt",
+         "[MESSAGE_TYPUS]\nWAITFORINPUT\n[MESSAGE_TEXT]\nfirst line\nsecond line\nthird\nfourth\nfifth\n\n");
+    Seed("message", "timed.txt", "[MESSAGE_TYPUS]\nTIMED\n[MESSAGE_TEXT]\nA line.\n\n[MESSAGE_DISPLAYDURATION]\n0.5\n");
     Seed("key_timeline", "keys.keys", "# a comment\n20 Return\n22\n30 Up LeftCtrl 57\n40\n");
 }
 
@@ -194,5 +214,6 @@ int main(int argc, char** argv) {
     Models();
     Rooms();
     KeywordFiles();
+    SaveGames();
     return 0;
 }
