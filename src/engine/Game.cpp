@@ -347,8 +347,12 @@ void Game::ShowMessage(const std::string& name) { engine->renderer->layer2D->mes
 
 void Game::Notify(const std::string& text) {
     engine->LogLine(text);
-    engine->renderer->menus->notice = text;
-    // A waiting message keeps the room paused; the note does not replace it.
+    // The menus show the note under them; in play the message box shows it,
+    // unless a waiting message holds the room paused.
+    if (gameState >= STATE_LOGO) {
+        engine->renderer->menus->notice = text;
+        return;
+    }
     MessageBox& box = *engine->renderer->layer2D->messageBox;
     if (box.Showing() && box.messageType == MessageBox::waitForInput) return;
     box.ShowLines(engine->renderer->layer2D->WrapText(noticeScale, text, noticeWidth), MessageBox::timed,

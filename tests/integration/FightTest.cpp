@@ -96,7 +96,8 @@ TEST(FightTest, TheHallsMutantIsShotDeadAndStaysDead) {
 TEST(FightTest, LosingAFightEndsInTheMainMenu) {
     GameFolder game;
     PrepareHall(game);
-    const TracedRun run = PlayHall(game, "MARKER FIGHT", "", 260);
+    // Return closes the death message.
+    const TracedRun run = PlayHall(game, "MARKER FIGHT", "250 Return\n251\n", 260);
     ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
     int lastHealth = 100;
     bool died = false;
@@ -105,11 +106,14 @@ TEST(FightTest, LosingAFightEndsInTheMainMenu) {
         const int health = frame["hero"]["health"];
         EXPECT_LE(health, lastHealth);
         // Blows of the mutant's claw; the last one stops at 0.
-        if (health > 0) EXPECT_EQ((lastHealth - health) % 15, 0);
+        if (health > 0) {
+            EXPECT_EQ((lastHealth - health) % 15, 0);
+        }
         lastHealth = health;
         died = died || frame["hero"]["unitState"] == 2100;
     }
     EXPECT_TRUE(died);
+    EXPECT_EQ(run.frames[248]["state"], 3);  // the message waits
     EXPECT_EQ(run.frames.back()["state"], 1002);
     EXPECT_NE(run.result.console.find("You died."), std::string::npos);
 }

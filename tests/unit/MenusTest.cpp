@@ -223,6 +223,22 @@ TEST_F(MenusFixture, ReturnOnAnEmptySlotKeepsTheLoadMenu) {
     EXPECT_EQ(engine.state, 0);
 }
 
+TEST_F(MenusFixture, ReturnOnADamagedSlotKeepsTheLoadMenuWithTheReason) {
+    test::TempFolder folder;
+    std::filesystem::create_directories(folder.path / "data/world/savegame");
+    folder.Write("data/world/savegame/save1.dat", "damaged");
+    Enter(STATE_LOAD_MENU);
+    TheMenus().RefreshSlots();
+    TheMenus().loadSelection = 0;
+    Press(keyReturn, &Menus::LoadMenuInput);
+    EXPECT_EQ(TheGame().gameState, STATE_LOAD_MENU);
+    EXPECT_EQ(TheMenus().notice, "Slot 1 cannot be loaded: it is too short (7 of 4114 bytes).");
+    EXPECT_EQ(engine.state, 0);
+    // Leaving the menu takes the note away.
+    Press(keyEscape, &Menus::LoadMenuInput);
+    EXPECT_EQ(TheMenus().notice, "");
+}
+
 TEST_F(MenusFixture, QuitYesGoesToTheMainMenuWithQuitPreselected) {
     Enter(STATE_QUIT_QUESTION);
     TheMenus().mainSelection = 0;
