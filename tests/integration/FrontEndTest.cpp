@@ -46,26 +46,6 @@ bool Logged(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
-RgbImage Picture(const GameFolder& game, const std::string& name) {
-    const auto image = ReadPng((game.path / name).string());
-    EXPECT_TRUE(image) << name;
-    return image ? *image : RgbImage{};
-}
-
-// Mean brightness (0 to 255) of a rectangle given in virtual-screen units.
-double Brightness(const RgbImage& image, int left, int top, int right, int bottom) {
-    const double sx = image.width / 640.0, sy = image.height / 480.0;
-    double sum = 0;
-    int count = 0;
-    for (int y = static_cast<int>(top * sy); y < static_cast<int>(bottom * sy); ++y) {
-        for (int x = static_cast<int>(left * sx); x < static_cast<int>(right * sx); ++x, ++count) {
-            const std::uint8_t* p = image.Pixel(x, y);
-            sum += (p[0] + p[1] + p[2]) / 3.0;
-        }
-    }
-    return count > 0 ? sum / count : 0.0;
-}
-
 // Logo, main menu (New Game), slot menu (slot 1): the first room loads.
 constexpr const char* newGameKeys =
     "# confirm once the logo listens\n12 Return\n13\n"

@@ -1,5 +1,7 @@
 #include "GameRun.h"
 
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +92,43 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+RgbImage Picture(const GameFolder& game, const std::string& name) {
+    const auto image = ReadPng((game.path / name).string());
+    EXPECT_TRUE(image) << name;
+    return image ? *image : RgbImage{};
+}
+
+namespace {
+
+// Calls visit for every pixel of a rectangle given in virtual-screen units.
+template <typename Visit>
+void ForEachPixel(const RgbImage& image, int left, int top, int right, int bottom, Visit visit) {
+    const double sx = image.width / 640.0, sy = image.height / 480.0;
+    for (int y = static_cast<int>(top * sy); y < static_cast<int>(bottom * sy); ++y) {
+        for (int x = static_cast<int>(left * sx); x < static_cast<int>(right * sx); ++x) visit(image.Pixel(x, y));
+    }
+}
+
+}  // namespace
+
+double Brightness(const RgbImage& image, int left, int top, int right, int bottom) {
+    double sum = 0;
+    int count = 0;
+    ForEachPixel(image, left, top, right, bottom, [&](const std::uint8_t* p) {
+        sum += (p[0] + p[1] + p[2]) / 3.0;
+        ++count;
+    });
+    return count > 0 ? sum / count : 0.0;
+}
+
+int BrightPixels(const RgbImage& image, int left, int top, int right, int bottom) {
+    int count = 0;
+    ForEachPixel(image, left, top, right, bottom, [&](const std::uint8_t* p) {
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+    });
+    return count;
 }
 
 }  // namespace pelra::test

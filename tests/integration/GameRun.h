@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/PngImage.h"
+
 namespace pelra::test {
 
 // What one run of the game left behind.
@@ -28,6 +30,17 @@ public:
 
     std::filesystem::path path;
 };
+
+// A screenshot the game wrote into its folder; empty (and a failure) when
+// it cannot be read.
+RgbImage Picture(const GameFolder& game, const std::string& name);
+
+// Mean brightness (0 to 255) of a rectangle given in virtual-screen units.
+double Brightness(const RgbImage& image, int left, int top, int right, int bottom);
+
+// Pixels of a rectangle in virtual-screen units brighter than 200 in every
+// channel: text and frames drawn over the scene.
+int BrightPixels(const RgbImage& image, int left, int top, int right, int bottom);
 
 // The lines of a text, without their line breaks.
 std::vector<std::string> Lines(const std::string& text);

@@ -68,7 +68,9 @@ TEST(SaveLoadTest, SavedAtTheTypewriterAndLoadedFromTheMenu) {
     PutHandgunAtTheTypewriter(game);
     // Then quit to the menu, choose Load Game and the first slot.
     const std::string keys = std::string(saveKeys) + "70 Escape\n71\n73 Return\n74\n76 Up\n77\n79 Return\n80\n82 Return\n83\n";
-    const TracedRun run = PlayAtTheTypewriter(game, keys, 100, {"--screenshot", "15:" + (game.path / "saving.png").string()});
+    const TracedRun run = PlayAtTheTypewriter(game, keys, 100,
+                                              {"--screenshot", "24:" + (game.path / "saving.png").string(),
+                                               "--screenshot", "34:" + (game.path / "saved.png").string()});
     ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
     ASSERT_EQ(run.frames.size(), 100u);
 
@@ -81,6 +83,9 @@ TEST(SaveLoadTest, SavedAtTheTypewriterAndLoadedFromTheMenu) {
     EXPECT_NE(run.result.console.find("Saving game to './data/world/savegame/save1.dat' ...\nSaving complete!\n"),
               std::string::npos);
     EXPECT_EQ(run.frames[33]["state"], 0);  // the notice is over
+    // "Saving game..." in white in the middle of the screen, then gone.
+    EXPECT_GT(BrightPixels(Picture(game, "saving.png"), 250, 228, 390, 252),
+              BrightPixels(Picture(game, "saved.png"), 250, 228, 390, 252) + 400);
     EXPECT_LT(run.frames[65]["weapon"]["rounds"], savedRounds);
 
     EXPECT_EQ(run.frames[74]["state"], 1002);
@@ -116,11 +121,16 @@ TEST(SaveLoadTest, QuickLoadRefusesADamagedSave) {
     GameFolder game;
     std::filesystem::create_directories(game.path / "data/world/savegame");
     game.Write("data/world/savegame/save1.dat", std::string(2000, 'x'));
-    const TracedRun run = PlayAtTheTypewriter(game, "5 F4\n6\n", 20, {"--screenshot", "12:" + (game.path / "refused.png").string()});
+    const TracedRun run = PlayAtTheTypewriter(game, "5 F4\n6\n", 20,
+                                              {"--screenshot", "4:" + (game.path / "before.png").string(),
+                                               "--screenshot", "12:" + (game.path / "refused.png").string()});
     ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_NE(run.result.console.find("Slot 1 cannot be loaded: it is too short (2000 of 4114 bytes)."), std::string::npos);
     for (std::size_t frame = 3; frame < run.frames.size(); ++frame) EXPECT_EQ(run.frames[frame]["state"], 0) << frame;
     EXPECT_EQ(game.Read("data/world/savegame/save1.dat"), std::string(2000, 'x'));
+    // The note's first line in the message box.
+    EXPECT_GT(BrightPixels(Picture(game, "refused.png"), 50, 352, 600, 378),
+              BrightPixels(Picture(game, "before.png"), 50, 352, 600, 378) + 400);
 }
 
 }  // namespace

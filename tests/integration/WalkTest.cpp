@@ -76,7 +76,9 @@ TEST(WalkTest, ClimbingTheRampRaisesTheHero) {
         previous = height;
         // On the ramp the height follows the distance climbed.
         const float z = Axis(line, 2);
-        if (z < -0.2f && z > -3.8f) EXPECT_NEAR(height, -z / 4.0f, 0.06f) << z;
+        if (z < -0.2f && z > -3.8f) {
+            EXPECT_NEAR(height, -z / 4.0f, 0.06f) << z;
+        }
     }
     EXPECT_NEAR(Axis(trace.back(), 1), 1.0f, 1e-3f);
     EXPECT_LT(Axis(trace.back(), 2), -4.0f);
