@@ -3,6 +3,8 @@
 #include "RoomTestSupport.h"
 #include "actors/Enemies.h"
 #include "actors/Hero.h"
+#include "interface/Hud.h"
+#include "interface/Layer2D.h"
 #include "world/FieldCell.h"
 
 namespace pelra {
@@ -106,6 +108,18 @@ TEST_F(EnemyTest, DeadEnemyIsRestoredLyingDeadFromItsMemory) {
     Frames(1);
     EXPECT_EQ(again.animState.name, "die");
     EXPECT_EQ(again.animState.mode, 0);
+}
+
+// The HUD marks the hero's target only while a weapon is ready and the
+// target lives.
+TEST_F(EnemyTest, TheHudMarksALivingTargetOfTheReadyHero) {
+    Hud& hud = *engine.renderer->layer2D->hud;
+    hero->target = TheRoom().RefTo(mutant);
+    EXPECT_EQ(hud.MarkedTarget(), nullptr);
+    hero->unitState = 1000;
+    EXPECT_EQ(hud.MarkedTarget(), mutant);
+    mutant->hitPoints = 0;
+    EXPECT_EQ(hud.MarkedTarget(), nullptr);
 }
 
 }  // namespace

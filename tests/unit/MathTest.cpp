@@ -86,5 +86,12 @@ TEST(MathTest, SmallHelpers) {
     }
 }
 
+// The saving notice's ramp: in at 3, out at 7, over 3 units each way.
+TEST(MathTest, FadeWindowRisesHoldsAndFalls) {
+    const std::pair<float, float> expected[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {1.5f, 0.5f}, {3.0f, 1.0f},
+                                                {7.0f, 1.0f},  {8.5f, 0.5f}, {10.0f, 0.0f}, {10.5f, 0.0f}};
+    for (const auto& [t, opacity] : expected) EXPECT_NEAR(M::FadeWindow(3.0f, 7.0f, t), opacity, 1e-6f) << t;
+}
+
 }  // namespace
 }  // namespace pelra
