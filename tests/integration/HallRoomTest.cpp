@@ -392,13 +392,14 @@ TEST(HallRoomTest, ReturnTakesTheItemsAndSavesAtTheTypewriter) {
         {"MARKER FIRST AID", "5 Return\n6\n", {{"22", 1}}},
         {"MARKER LAB KEY", "5 Return\n6\n", {{"25", 1}}},
         {"MARKER TYPEWRITER", "5 Return\n6\n", {{"23", 1}}},
-        {"MARKER TYPEWRITER", "5 Return\n6\n9 Return\n10\n", {{"23", 2}}},
+        // A second save once the saving notice has gone.
+        {"MARKER TYPEWRITER", "5 Return\n6\n18 Return\n19\n", {{"23", 2}}},
         {"MARKER LIFT", "5 Return\n6\n", Json::object()},  // nothing within reach
     };
     GameFolder game;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.marker) + " " + c.keys);
-        const std::vector<Json> trace = PlayFrom(game, c.marker, c.keys, 14);
+        const std::vector<Json> trace = PlayFrom(game, c.marker, c.keys, 30);
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace[3]["variables"], Json::object());
         EXPECT_EQ(trace.back()["variables"], c.variables);

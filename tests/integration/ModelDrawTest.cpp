@@ -68,7 +68,8 @@ TEST(ModelDrawTest, StaticAndAnimatedDrawsOfAScaledModelHaveTheSameSize) {
     ASSERT_EQ(run.errors, "");
     const auto image = ReadPng(shot);
     ASSERT_TRUE(image);
-    const int still = SilhouetteHeight(*image, 0, 400);
+    // Right of the HUD's lines in the left corners.
+    const int still = SilhouetteHeight(*image, 120, 400);
     const int animated = SilhouetteHeight(*image, 400, 800);
     EXPECT_GT(still, 100);
     EXPECT_NEAR(animated, still, still * 0.1);
