@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Record.h"
 #include "graphics/ModelEngine.h"
+#include "graphics/SpriteEntity.h"
 #include "world/AttackProbes.h"
 #include "world/MathService.h"
 #include "world/Room.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::int16_t meleeTypus = 5001;
 constexpr std::int16_t rangeTypus = 5002;
+constexpr std::int16_t spriteTypus = 4102;
 constexpr std::int16_t enemyTeam = 2;
 constexpr std::int16_t combatStance = 1000;
 constexpr std::int16_t standing = 0;
@@ -27,6 +29,31 @@ void SpawnProbe(Hero& hero, std::int16_t typus, std::int16_t kind, std::int16_t 
     if (auto* probe = dynamic_cast<AttackProbe*>(hero.room->SpawnEntity(typus, hero.position, aim, 1.0f))) {
         probe->SetUp(kind, damage, range, enemyTeam, &hero, height);
     }
+}
+
+// Two sprites at the muzzle that fade out within a time unit and a half: the
+// flame seen from the side and its front that always faces the viewer.
+void SpawnMuzzleFlash(Hero& hero) {
+    auto* flash = dynamic_cast<SpriteEntity*>(hero.room->SpawnEntity(spriteTypus, hero.position, hero.rotation, 1.0f));
+    if (flash == nullptr) return;
+    MathService::MoveForward(flash->rotation, flash->position, 0.7f);
+    MathService::MoveUp(flash->rotation, flash->position, 1.35f);
+    SpriteSetup flame;
+    flame.textureName = "effect/gunfire/gunfire";
+    flame.size = 0.5f;
+    flame.blend = 1;
+    flame.color = {1.0f, 0.9f, 0.2f};
+    flame.alpha = 0.9f;
+    flame.cellWidth = 128.0f;
+    flame.cellHeight = 128.0f;
+    flame.alphaFade = 0.7f;
+    flame.shrink = 0.1f;
+    flash->AddSprite(flame);
+    SpriteSetup front = flame;
+    front.textureName = "effect/gunfire/gunfirefront";
+    front.size = 0.2f;
+    front.billboard = true;
+    flash->AddSprite(front);
 }
 
 }  // namespace
@@ -92,6 +119,7 @@ void Handgun::Attack(Hero& hero) {
     if (hero.StateCrossed(0.0f)) {
         hero.PlaySound("object/weapon/handgun/fire");
         --rounds;
+        SpawnMuzzleFlash(hero);
         SpawnProbe(hero, rangeTypus, 0, 3, 20.0f, 1.6f);
     }
     if (hero.StateCrossed(drawnMark)) hero.SetState(combatStance, 0.0f);

@@ -34,7 +34,39 @@ struct Particle {
 // and the sprite entity; never spawned by itself.
 class ParticleSystem : public Entity {
 public:
+    static constexpr const char* module = "QB_EPARTICLE";
+
     ParticleSystem();
+
+    void Release() override;
+
+    // A fresh pool of count free slots (none for a count below 1).
+    void SetCapacity(std::int16_t count);
+    void ClearParticles();
+    bool IsEmpty() const { return lastParticle == -1; }
+    bool InUse(int index) const;
+    // The new particle in the lowest free slot with age 0, or null after a
+    // reported error.
+    Particle* CreateParticle(std::int16_t kind, Vec3 position, Vec3 rotation, float size, Vec3 color,
+                             std::int16_t mode, float value);
+    Particle* CreateModelParticle(std::int16_t kind, Vec3 position, Vec3 rotation, float size, Vec3 color,
+                                  std::int16_t mode, float value, std::int16_t model);
+    // What a sprite shows: its texture, atlas cell and facing.
+    struct SpriteLook {
+        std::int16_t texture = -1;
+        float cellColumn = 0.0f;
+        float cellRow = 0.0f;
+        float cellWidth = 0.0f;
+        float cellHeight = 0.0f;
+        float tilt = 0.0f;
+        bool billboard = false;
+        bool upright = false;
+    };
+    Particle* CreateSprite(std::int16_t kind, Vec3 position, Vec3 rotation, float size, Vec3 color,
+                           std::int16_t blend, float alpha, const SpriteLook& look);
+    // Shows frame of an atlas of the given columns.
+    void SetFrame(int index, int frame, int columns);
+    void KillParticle(int index);
 
     std::vector<Particle> particles;
     std::int16_t lastParticle = -1;  // highest slot that may be in use

@@ -4,6 +4,8 @@
 #include "actors/Enemies.h"
 #include "actors/Hero.h"
 #include "actors/Weapons.h"
+#include "graphics/SpriteEntity.h"
+#include "graphics/TextureManager.h"
 #include "interface/Player.h"
 #include "world/FieldCell.h"
 
@@ -137,6 +139,40 @@ TEST_F(CombatTest, EachShotTakesOneRoundAndHitsTheEnemyAhead) {
     // Two fire states of five units: two rounds, two shots of 3.
     EXPECT_EQ(TheHandgun().rounds, 13);
     EXPECT_EQ(mutant->hitPoints, 4);
+}
+
+// The flash sits at the muzzle, 0.7 ahead and 1.35 up, and is gone once its
+// alpha has faded (0.9 at 0.7 a unit).
+TEST_F(CombatTest, EachFireStateLightsOneMuzzleFlashThatFadesAway) {
+    TextureManager& textures = *engine.renderer->textures;
+    for (const char* name : {"effect/gunfire/gunfire", "effect/gunfire/gunfirefront"}) {
+        textures.entries[static_cast<std::size_t>(++textures.lastIndex)].name = name;
+    }
+    auto flashes = [this] {
+        std::vector<SpriteEntity*> found;
+        for (int index = 0; index <= TheRoom().lastEntity; ++index) {
+            auto* flash = dynamic_cast<SpriteEntity*>(&TheRoom().Slot(index));
+            if (flash != nullptr && flash->IsAlive()) found.push_back(flash);
+        }
+        return found;
+    };
+    DrawTheGun();
+    Frames(2, {keyLeftCtrl});
+    const std::vector<SpriteEntity*> fired = flashes();
+    ASSERT_EQ(fired.size(), 1u);
+    const SpriteEntity& flash = *fired[0];
+    EXPECT_NEAR(flash.position.y, 1.35f, 1e-5f);
+    EXPECT_NEAR(flash.position.z, -0.7f, 1e-5f);
+    ASSERT_EQ(flash.lastParticle, 1);
+    EXPECT_EQ(flash.particles[0].texture, textures.lastIndex - 1);
+    EXPECT_FALSE(flash.particles[0].billboard);
+    EXPECT_EQ(flash.particles[1].texture, textures.lastIndex);
+    EXPECT_TRUE(flash.particles[1].billboard);
+    Frames(2);
+    EXPECT_TRUE(flashes().empty());
+    // (The hero's handgun model is missing in this folder; nothing else.)
+    EXPECT_EQ(Log().find("QB_TEXTURE"), std::string::npos);
+    EXPECT_EQ(Log().find("QB_EPARTICLE"), std::string::npos);
 }
 
 TEST_F(CombatTest, EmptyGunReloadsFromTheReserveInstead) {
