@@ -3,28 +3,12 @@
 // widths and a save slot's header, split at the part separator. Then every
 // settings key is pressed once, as the player would with those settings.
 
-#include "FuzzSupport.h"
-#include "effects/SoundSystem.h"
-#include "engine/Game.h"
-#include "engine/platform/Keyboard.h"
-#include "graphics/ModelEngine.h"
-#include "interface/Layer2D.h"
+#include "GameEngine.h"
 #include "interface/Menus.h"
-#include "world/Room.h"
 
 namespace {
 
 using namespace pelra;
-
-class HeldKeys : public platform::Keyboard {
-public:
-    bool Acquire() override { return true; }
-    platform::KeyReadResult Read(platform::KeyState& keys) override {
-        keys = held;
-        return platform::KeyReadResult::Ok;
-    }
-    platform::KeyState held{};
-};
 
 // F2 to F9, the keys that change display settings and the game speed.
 constexpr int settingsKeys[] = {60, 61, 63, 64, 65, 66, 67};
@@ -52,15 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.modelEngine->engine = &engine;
     engine.modelEngine->Init();
     renderer.layer2D->LoadGlyphWidths();
-    renderer.menus->RefreshSlots();
 
-    HeldKeys keyboard;
+    fuzz::HeldKeys keyboard;
     engine.keyboard = &keyboard;
     engine.room->engine = &engine;
     engine.room->SetUp();
     engine.soundSystem->engine = &engine;
     engine.game->engine = &engine;
     engine.game->Init();
+    renderer.menus->RefreshSlots();
     for (int key : settingsKeys) {
         keyboard.held.fill(0);
         keyboard.held[static_cast<std::size_t>(key)] = 0x80;

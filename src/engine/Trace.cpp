@@ -6,6 +6,7 @@
 
 #include "actors/Unit.h"
 #include "actors/Weapons.h"
+#include "effects/SoundSystem.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/Game.h"
@@ -88,17 +89,17 @@ bool Trace::Open(const std::string& path) {
 
 void Trace::Write(const Engine& engine, int frame) {
     if (!IsOpen()) return;
-    const std::string line = Line(engine, frame) + "\n";
+    const std::string line = Line(engine, frame, engine.soundSystem->TakeStarted()) + "\n";
     std::fwrite(line.data(), 1, line.size(), file->get());
     std::fflush(file->get());
 }
 
-std::string Trace::Line(const Engine& engine, int frame) {
+std::string Trace::Line(const Engine& engine, int frame, const std::vector<std::string>& sounds) {
     const Game& game = *engine.game;
     const Room& room = *engine.room;
     const Json line{{"frame", frame},           {"state", game.gameState}, {"room", game.currentRoomFile},
                     {"hero", TracedHero(room)},       {"camera", Camera(room)},  {"variables", Variables(game)},
-                    {"weapon", HeldWeapon(*game.player)}, {"units", Units(room)}};
+                    {"weapon", HeldWeapon(*game.player)}, {"units", Units(room)}, {"sounds", sounds}};
     // Names come from room files in any encoding; a bad byte must not end the run.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pelra {
 
@@ -23,7 +24,8 @@ public:
     // frame it finished.
     void Write(const Engine& engine, int frame);
 
-    static std::string Line(const Engine& engine, int frame);
+    // One frame; sounds are the names started since the line before.
+    static std::string Line(const Engine& engine, int frame, const std::vector<std::string>& sounds = {});
 
 private:
     std::unique_ptr<FileHandle> file;

@@ -73,9 +73,11 @@ TEST_F(MessageBoxTest, ATimedMessageShowsForItsDurationThenFadesOut) {
     EXPECT_EQ(TheGame().gameState, STATE_PLAY);
     for (int unit = 1; unit <= 22; ++unit) {
         ASSERT_TRUE(Step()) << "unit " << unit;
-        if (unit == 1) EXPECT_NEAR(box.fade, 1.0f / 3.0f, 1e-5f);
-        if (unit >= 3 && unit <= 19) EXPECT_NEAR(box.fade, 1.0f, 1e-5f) << "unit " << unit;
-        if (unit == 21) EXPECT_NEAR(box.fade, 1.0f / 3.0f, 1e-4f);
+        float expected = 1.0f;
+        if (unit == 1 || unit == 21) expected = 1.0f / 3.0f;
+        if (unit == 2 || unit == 20) expected = 2.0f / 3.0f;
+        if (unit == 22) expected = 0.0f;
+        EXPECT_NEAR(box.fade, expected, 1e-4f) << "unit " << unit;
     }
     EXPECT_FALSE(Step());
     EXPECT_FALSE(box.Showing());

@@ -31,7 +31,8 @@ protected:
 TEST_F(TraceTest, EmptyRoomHasNeitherHeroNorCamera) {
     TheGame().gameState = STATE_MAIN_MENU;
     EXPECT_EQ(Trace::Line(engine, 7),
-              R"({"frame":7,"state":1002,"room":"","hero":null,"camera":null,"variables":{},"weapon":null,"units":[]})");
+              R"({"frame":7,"state":1002,"room":"","hero":null,"camera":null,"variables":{},"weapon":null,"units":[],)"
+              R"("sounds":[]})");
 }
 
 TEST_F(TraceTest, PlayingFrameHoldsHeroCameraAndTheVariablesInUse) {
@@ -45,10 +46,11 @@ TEST_F(TraceTest, PlayingFrameHoldsHeroCameraAndTheVariablesInUse) {
     TheGame().variables[3] = 5;
     TheGame().variables[Game::variableCount - 1] = -2;
     // Floats come out as their shortest decimal: 0.1f is 0.1.
-    EXPECT_EQ(Trace::Line(engine, 12),
+    EXPECT_EQ(Trace::Line(engine, 12, {"effect/footsteps/gravel/gravel2"}),
               R"({"frame":12,"state":0,"room":"intro/intro",)"
               R"("hero":{"position":[1.5,0.1,-2.25],"rotation":[0.0,90.0,0.0],"unitState":1100,"health":64},)"
-              R"("camera":"camera south","variables":{"3":5,"199":-2},"weapon":null,"units":[]})");
+              R"("camera":"camera south","variables":{"3":5,"199":-2},"weapon":null,"units":[],)"
+              R"("sounds":["effect/footsteps/gravel/gravel2"]})");
 }
 
 TEST_F(TraceTest, HeroAndCameraThatLeftTheRoomAreNull) {
