@@ -60,6 +60,22 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
+// Edits (insertions, deletions, substitutions) that turn a into b.
+std::size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 std::string Format(double value) {
     std::ostringstream out;
     out << value;
@@ -89,8 +105,11 @@ public:
     const json& Need(const char* key) {
         const json* value = Find(key);
         if (value == nullptr) {
-            RefuseUnknown();
-            Fail(where + ": needs \"" + key + "\"");
+            std::string hint;
+            for (const auto& [given, unused] : object.items()) {
+                if (Distance(given, key) <= 2) hint = " (is '" + given + "' a misspelling of it?)";
+            }
+            Fail(where + ": needs \"" + key + "\"" + hint);
         }
         return *value;
     }
@@ -235,12 +254,13 @@ public:
         return curve;
     }
 
-    void RefuseUnknown() const {
+    // Called once every field has been asked for; "about" is the recipe
+    // writer's note and is allowed anywhere.
+    void Done() const {
         for (const auto& [key, value] : object.items()) {
             if (!used.contains(key) && key != "about") Fail(where + ": unknown field '" + key + "'");
         }
     }
-    void Done() const { RefuseUnknown(); }
 
 private:
     const json& object;
