@@ -4,6 +4,23 @@
 // random choice a recipe asks for ({"random": [low, high]}) is made while
 // reading, from the sample's seed and variant, so a recipe holds plain
 // numbers only.
+//
+// A file is {"samples": [...]}. A sample: name, length (s), gain (peak,
+// default 0.9), rate (22050), seed, variants (N makes NAME1..NAMEN), room,
+// loop with crossfade (s) or fade_in / fade_out (s), tempo (beats a minute),
+// instruments {name: ...}, layers [...] and effects [...] on the mix.
+// A layer: source noise (color white|pink|brown), tone (wave
+// sine|saw|square|triangle, frequency, vibrato, wander, voices, detune,
+// fm {ratio, index}), grains (rate, grain {kind noise|click|tone, frequency,
+// length, level, q, glide}) or sequence (instrument, notes, repeat); and
+// start (s, or a list for copies), length, level, envelope, swell, tremolo,
+// effects. Effects: lowpass / highpass / bandpass / notch / peak (frequency,
+// q, poles, gain), drive (amount), echo (delay, feedback, damping, mix),
+// reverb (size, damping, predelay, mix), comb (delay, feedback, mix),
+// resonate (frequencies, levels, decay, mix). Any number may be
+// {"random": [low, high]}; frequencies, rates and FM indexes may sweep:
+// {"from", "to", "time", "curve"} or {"points": [[t, v], ...]}. "about"
+// is a note for the reader, allowed in every object.
 
 #include <cstdint>
 #include <filesystem>
