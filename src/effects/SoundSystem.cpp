@@ -21,6 +21,7 @@ constexpr float fullVolume = 255.0f;
 
 void SoundSystem::Init() {
     if (!soundOn) return;
+    initialized = true;
     engine->LogLine("Initializing Sound System...");
     if (OpenOutput()) {
         device->SetMasterGain(static_cast<float>(masterVolume) / fullVolume);
@@ -89,6 +90,8 @@ void SoundSystem::LoadSound(std::int16_t index, const std::string& name) {
 }
 
 void SoundSystem::LoadRoomSounds() {
+    // With sound off no sample is looked for, so a room needs none.
+    if (!Active()) return;
     engine->LogLine("Loading room sounds...");
     std::int16_t index = lastGlobalSound;
     Room& room = *engine->room;
@@ -103,6 +106,7 @@ void SoundSystem::LoadRoomSounds() {
 }
 
 void SoundSystem::DeleteRoomSounds() {
+    if (!Active()) return;
     StopAll();
     for (int index = lastGlobalSound + 1; index <= lastSound; ++index) {
         Entry& entry = sounds[static_cast<std::size_t>(index)];
@@ -132,7 +136,7 @@ int SoundSystem::FreeChannel() {
 }
 
 void SoundSystem::Play(const std::string& name, bool placed, Vec3 position, std::int16_t volume, float pitch) {
-    if (!soundOn) return;
+    if (!Active()) return;
     const int index = Find(name);
     if (index < 0) {
         engine->ReportError(module, "Sound '" + name + "' not found!");
@@ -190,7 +194,8 @@ void SoundSystem::Frame() { UpdateListener(); }
 std::vector<std::string> SoundSystem::TakeStarted() { return std::exchange(started, {}); }
 
 void SoundSystem::Shutdown() {
-    if (!soundOn) return;
+    if (!Active()) return;
+    initialized = false;
     engine->LogLine("Cleaning up Sounds...");
     StopAll();
     for (Entry& entry : sounds) FreeSample(entry);

@@ -52,6 +52,8 @@ public:
     // Hands over the names started since the last call.
     std::vector<std::string> TakeStarted();
     bool Heard() const { return output; }
+    // Switched on and set up: until Init, the system is as silent as when off.
+    bool Active() const { return soundOn && initialized; }
 
     bool soundOn = true;
     // Kept with the sound settings; nothing reads them.
@@ -72,6 +74,7 @@ private:
     int FreeChannel();
     int Find(const std::string& name) const;
 
+    bool initialized = false;
     // The device is open and plays.
     bool output = false;
     std::vector<std::string> started;

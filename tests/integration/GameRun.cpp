@@ -60,6 +60,9 @@ RunResult GameFolder::Run(const std::vector<std::string>& options, const std::ve
         std::freopen(errorsPath.c_str(), "w", stderr);
         std::freopen("/dev/null", "w", stdout);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // Silent output that needs no sound card; a test that listens names
+        // its own configuration with the wave writer.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         for (const std::string& variable : environment) {
             const auto equals = variable.find('=');
             if (equals == std::string::npos) {

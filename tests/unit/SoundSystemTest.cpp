@@ -203,6 +203,10 @@ TEST_F(SoundSystemTest, SoundOffStartsNothingAndReportsNothing) {
     EXPECT_EQ(Log().find("Sound"), std::string::npos);
     sound.PlayFlat("no/such/sound", 100);
     EXPECT_TRUE(sound.TakeStarted().empty());
+    auto* ambience = static_cast<SoundEntity*>(TheRoom().SpawnEntity(2004, {}, {}, 1.0f));
+    ambience->soundName = "no/such/file";
+    sound.LoadRoomSounds();
+    sound.DeleteRoomSounds();
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
