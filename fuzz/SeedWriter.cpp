@@ -182,6 +182,27 @@ void SaveGames() {
     Seed("save_file", "hall.dat", std::string(bytes.begin(), bytes.end()));
 }
 
+// A list naming two samples, and a short 16-bit wave for each.
+void SoundLists() {
+    std::string wave = "RIFF";
+    const std::uint32_t frames = 64;
+    auto put32 = [&wave](std::uint32_t v) { for (int i = 0; i < 4; ++i) wave += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    auto put16 = [&wave](std::uint16_t v) { wave += static_cast<char>(v & 0xFF); wave += static_cast<char>(v >> 8); };
+    put32(36 + frames * 2);
+    wave += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(22050);
+    put32(44100);
+    put16(2);
+    put16(16);
+    wave += "data";
+    put32(frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i) put16(static_cast<std::uint16_t>(i * 997));
+    Seed("sound_list", "two.seed", Joined({"Sounds\n[SOUND_FILENAME]\nmenu/click\nworld/drip\n\n", wave}));
+}
+
 void KeywordFiles() {
     const std::string config =
         "[DISPLAY_SETTINGS]\n640\n480\n16\nFALSE\n[DISPLAY_PARAMETERS]\nTRUE\nFALSE\nTRUE\nTRUE\n1\n"
@@ -215,5 +236,6 @@ int main(int argc, char** argv) {
     Rooms();
     KeywordFiles();
     SaveGames();
+    SoundLists();
     return 0;
 }

@@ -253,7 +253,10 @@ TEST(LabRoomTest, BothClawshrimpsShotDeadQuietTheLabAndEverythingStaysSoOnTheNex
     const std::string secondVisit = console.substr(console.rfind(loading));
     EXPECT_EQ(Count(secondVisit, "'shutter left open': Triggering Entities: 'shutter stays open'"), 1u);
     EXPECT_EQ(Count(secondVisit, "'unblock now': Triggering Entities: 'shutter block'"), 1u);
-    EXPECT_EQ(Count(secondVisit, "shrimp"), 0u);
+    // Neither moves nor cries: the shrimps' only lines are the loading and
+    // freeing of the room's sample for their cry.
+    EXPECT_EQ(Count(secondVisit, "shrimp"), Count(secondVisit, " Sound loaded: 'unit/enemy/clawshrimp/") +
+                                                Count(secondVisit, " Sound deleted: 'unit/enemy/clawshrimp/"));
     // Both lie dead on the second visit; the opened shutter lets the hero
     // through to the landing.
     const Json& last = lab.trace.back();

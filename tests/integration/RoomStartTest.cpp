@@ -22,10 +22,13 @@ TEST(RoomStartTest, IntroRoomLoadsAndPlayBegins) {
     const std::vector<std::string> lines = Without(Lines(run.console), " ");
     const std::vector<std::string> expected{"Setting Game State: 1", "Loading room './data/world/room/intro/intro.rer'",
                                             "Loading tile models...", "6 Models loaded!", "Loading room sounds...",
-                                            "0 Sounds loaded!", "Room loaded!", "Setting Game State: 0"};
+                                            "2 Sounds loaded!", "Room loaded!", "Setting Game State: 0"};
     const auto start = std::find(lines.begin(), lines.end(), expected.front());
     ASSERT_NE(start, lines.end());
     EXPECT_EQ(std::vector<std::string>(start, start + static_cast<long>(expected.size())), expected);
+    // The rain and the owl, behind the sounds every room shares.
+    EXPECT_NE(run.console.find(" Sound loaded: 'world/weather/rain/rain'\n Sound loaded: 'world/animals/owl'\n2 Sounds loaded!"),
+              std::string::npos);
 }
 
 TEST(RoomStartTest, MissingRoomEndsTheGameWithItsError) {
