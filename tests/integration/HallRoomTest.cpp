@@ -268,8 +268,8 @@ TEST(HallRoomTest, HallLoadsAndPlayBegins) {
     const std::vector<Json> trace = PlayFrom(game, "MARKER START", "", 6);
     const std::vector<std::string> lines = Lines(game.Read("console.txt"));
     const std::vector<std::string> expected{"Loading room './data/world/room/station/hall.rer'", "Loading tile models...",
-                                            "8 Models loaded!", "Loading room sounds...", "0 Sounds loaded!",
-                                            "Room loaded!"};
+                                            "8 Models loaded!", "Loading room sounds...",
+                                            " Sound loaded: 'world/ambience/hum'", "1 Sounds loaded!", "Room loaded!"};
     auto at = std::find(lines.begin(), lines.end(), expected.front());
     ASSERT_NE(at, lines.end());
     for (const std::string& line : expected) {
