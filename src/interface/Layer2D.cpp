@@ -22,18 +22,31 @@ namespace pelra {
 
 namespace {
 
-// Draws one point in feedback mode: the token and the point's window x, y
-// (and depth) land in feedback, with room for four (five with depth). OpenGL
-// clips the point for us: outside the view it leaves no feedback.
-bool FeedbackPoint(Vec3 point, bool withDepth, GLfloat* feedback) {
-    const GLsizei size = withDepth ? 5 : 4;
-    glFeedbackBuffer(size, withDepth ? GL_3D : GL_2D, feedback);
-    glRenderMode(GL_FEEDBACK);
-    glBegin(GL_POINTS);
-    glVertex3f(point.x, point.y, point.z);
-    glEnd();
-    const GLint values = glRenderMode(GL_RENDER);
-    return values == (withDepth ? 4 : 3) && feedback[0] == static_cast<GLfloat>(GL_POINT_TOKEN);
+// Where OpenGL would put a point drawn now: its window x, y and depth, from
+// the current matrices and viewport. False when the point lies outside the
+// view volume, where a drawn point is clipped away. (Asking OpenGL itself
+// through feedback mode costs Mesa's software drivers memory at every switch
+// of the render mode.)
+bool WindowPoint(Vec3 point, double window[3]) {
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double in[4] = {point.x, point.y, point.z, 1.0};
+    double eye[4] = {}, clip[4] = {};
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 0; k < 4; ++k) eye[row] += model[k * 4 + row] * in[k];
+    }
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 0; k < 4; ++k) clip[row] += projection[k * 4 + row] * eye[k];
+    }
+    const double w = clip[3];
+    if (!(w > 0.0) || std::fabs(clip[0]) > w || std::fabs(clip[1]) > w || std::fabs(clip[2]) > w) return false;
+    window[0] = viewport[0] + (clip[0] / w + 1.0) * 0.5 * viewport[2];
+    window[1] = viewport[1] + (clip[1] / w + 1.0) * 0.5 * viewport[3];
+    window[2] = (clip[2] / w + 1.0) * 0.5;
+    return true;
 }
 
 // One textured quad per glyph, on the single bound texture.
@@ -403,29 +416,29 @@ bool Layer2D::ProjectToScreen(Vec3 worldPoint, float& x, float& y) {
     y = screenHeight / 2.0f;
     if (engine->displayWidth <= 0 || engine->displayHeight <= 0) return false;
     renderer->ApplyCamera();
-    GLfloat feedback[4] = {};
-    if (!FeedbackPoint(worldPoint, false, feedback)) return false;
-    x = feedback[1] * screenWidth / static_cast<float>(engine->displayWidth);
-    y = screenHeight - feedback[2] * screenHeight / static_cast<float>(engine->displayHeight);
+    double window[3] = {};
+    if (!WindowPoint(worldPoint, window)) return false;
+    x = static_cast<float>(window[0]) * screenWidth / static_cast<float>(engine->displayWidth);
+    y = screenHeight - static_cast<float>(window[1]) * screenHeight / static_cast<float>(engine->displayHeight);
     return true;
 }
 
 bool Layer2D::PointUnoccluded(Vec3 worldPoint) {
     renderer->ApplyCamera();
-    GLfloat feedback[5] = {};
+    double window[3] = {};
     // Outside the view there is no depth to compare with.
-    if (!FeedbackPoint(worldPoint, true, feedback)) return false;
+    if (!WindowPoint(worldPoint, window)) return false;
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const auto pixelX = static_cast<GLint>(std::floor(feedback[1]));
-    const auto pixelY = static_cast<GLint>(std::floor(feedback[2]));
+    const auto pixelX = static_cast<GLint>(std::floor(window[0]));
+    const auto pixelY = static_cast<GLint>(std::floor(window[1]));
     if (pixelX < viewport[0] || pixelY < viewport[1] || pixelX >= viewport[0] + viewport[2] ||
         pixelY >= viewport[1] + viewport[3]) {
         return false;
     }
     GLfloat stored = 0.0f;
     glReadPixels(pixelX, pixelY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &stored);
-    return feedback[3] < stored;
+    return window[2] < stored;
 }
 
 void Layer2D::DrawHudLayer() {
