@@ -56,6 +56,8 @@ PYTHON
 
 export ASAN_OPTIONS=quarantine_size_mb=16:halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Sound goes to OpenAL's silent output: no sound card needed.
+export ALSOFT_DRIVERS=null
 cd "$work/game"
 xvfb-run -a -s "-screen 0 1024x768x24" ./pelra --room station/hall --frames "$frames" --step-ms 100 \
   --keys "$work/soak.keys" --trace "$work/soak.jsonl" > "$work/out.txt" 2>&1 &
