@@ -11,7 +11,10 @@ namespace pelra {
 // time only.
 class Blood : public ParticleSystem {
 public:
+    enum Kind : std::int16_t { DROP = 1, PUFF = 2, POOL = 3, SPLAT = 4 };
+
     Blood();
+    void Update() override;
     // Drops flying from point, and a pool growing on the ground.
     void Spatter(int drops, Vec3 point);
     void Pool(float size);
@@ -23,25 +26,43 @@ public:
 // A one-shot fireball burst, started by a trigger.
 class Explosion : public ParticleSystem {
 public:
+    enum Kind : std::int16_t { FIREBALL = 0, BURST = 1 };
+    static constexpr int atlasColumns = 8;
+
     Explosion();
     void DescribeRecord(RecordVisitor& record) override;
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
+    void Init() override;
+    void Explode();
 
     float sizeFactor = 1.0f;
     std::int16_t texture = -1;  // resolved in Init
     bool burning = false;
     float burnTime = 0.0f;
+
+private:
+    void Emit(std::int16_t kind, float sizeFactor2, float alphaFactor, int index);
 };
 
 // A steady flame.
 class Fire : public ParticleSystem {
 public:
+    enum Kind : std::int16_t { BASE = 0, TONGUE = 1 };
+
     Fire();
     void DescribeRecord(RecordVisitor& record) override;
+    void Trigger(std::int16_t action, Entity* sender) override;
+    void Update() override;
+    void Init() override;
 
     float sizeFactor = 1.0f;
     float spread = 0.0f;
     std::int16_t texture = -1;  // resolved in Init
     float flameTime = 0.0f;
+
+private:
+    void Emit(std::int16_t kind);
 };
 
 // A spray of water drops.
@@ -49,6 +70,8 @@ class Fountain : public ParticleSystem {
 public:
     Fountain();
     void DescribeRecord(RecordVisitor& record) override;
+    void Update() override;
+    void Init() override;
 
     float sizeFactor = 1.0f;
     float spread = 0.0f;
@@ -61,6 +84,9 @@ public:
     std::int16_t rate = 0;  // drops per time unit
     std::int16_t texture = -1;  // resolved in Init
     float emitTime = 0.0f;
+
+private:
+    void Emit();
 };
 
 // Falling streaks over a rectangle of the world.
@@ -68,6 +94,8 @@ class Rain : public ParticleSystem {
 public:
     Rain();
     void DescribeRecord(RecordVisitor& record) override;
+    void Update() override;
+    void Init() override;
 
     float sizeFactor = 1.0f;
     float minX = 0.0f;
@@ -81,6 +109,9 @@ public:
     std::int16_t rate = 0;  // streaks per time unit
     std::int16_t texture = -1;  // resolved in Init
     float emitTime = 0.0f;
+
+private:
+    void Emit();
 };
 
 // A static scatter of small models such as plants, placed on the ground once.
@@ -88,6 +119,7 @@ class Grass : public ParticleSystem {
 public:
     Grass();
     void DescribeRecord(RecordVisitor& record) override;
+    void Init() override;
 
     std::string plantModel;
     float minSize = 0.0f;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureManager.h"
+#include "world/MathService.h"
 
 namespace pelra {
 
@@ -18,17 +21,20 @@ void ParticleSystem::Release() {
     particles.clear();
     capacity = -1;
     lastParticle = -1;
+    firstFree = 0;
 }
 
 void ParticleSystem::SetCapacity(std::int16_t count) {
     particles.assign(static_cast<std::size_t>(count > 0 ? count : 0), Particle{});
     capacity = count > 0 ? count : std::int16_t{-1};
     lastParticle = -1;
+    firstFree = 0;
 }
 
 void ParticleSystem::ClearParticles() {
     for (Particle& particle : particles) particle.kind = -1;
     lastParticle = -1;
+    firstFree = 0;
 }
 
 bool ParticleSystem::InUse(int index) const {
@@ -41,9 +47,10 @@ Particle* ParticleSystem::CreateParticle(std::int16_t kind, Vec3 position, Vec3 
         engine->ReportError(module, "No array length set for particle system! Could not create new particle!");
         return nullptr;
     }
-    for (std::size_t index = 0; index < particles.size(); ++index) {
+    for (std::size_t index = firstFree; index < particles.size(); ++index) {
         Particle& particle = particles[index];
         if (particle.kind >= 0) continue;
+        firstFree = index + 1;
         lastParticle = std::max(lastParticle, static_cast<std::int16_t>(index));
         particle = Particle{};
         particle.kind = kind < 0 ? std::int16_t{0} : kind;
@@ -55,6 +62,7 @@ Particle* ParticleSystem::CreateParticle(std::int16_t kind, Vec3 position, Vec3 
         particle.value = value;
         return &particle;
     }
+    firstFree = particles.size();
     engine->ReportError(module, "No free array position found! Could not create new particle!");
     return nullptr;
 }
@@ -94,7 +102,25 @@ void ParticleSystem::SetFrame(int index, int frame, int columns) {
 void ParticleSystem::KillParticle(int index) {
     if (!InUse(index)) return;
     particles[static_cast<std::size_t>(index)].kind = -1;
+    firstFree = std::min(firstFree, static_cast<std::size_t>(index));
     while (lastParticle >= 0 && particles[static_cast<std::size_t>(lastParticle)].kind < 0) --lastParticle;
 }
+
+bool ParticleSystem::HasFreeSlot() const {
+    return std::any_of(particles.begin() + static_cast<std::ptrdiff_t>(std::min(firstFree, particles.size())),
+                       particles.end(), [](const Particle& particle) { return particle.kind < 0; });
+}
+
+void ParticleSystem::MoveForward(Particle& particle, float distance) {
+    MathService::MoveForward(particle.rotation, particle.position, distance);
+}
+
+void ParticleSystem::MoveUp(Particle& particle, float distance) {
+    MathService::MoveUp(particle.rotation, particle.position, distance);
+}
+
+std::int16_t ParticleSystem::FindTexture(const std::string& name) const { return engine->renderer->textures->Find(name); }
+
+float ParticleSystem::RandomRange(float low, float high) const { return engine->math->RandomRange(low, high); }
 
 }  // namespace pelra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "world/Entity.h"
@@ -67,10 +68,25 @@ public:
     // Shows frame of an atlas of the given columns.
     void SetFrame(int index, int frame, int columns);
     void KillParticle(int index);
+    // Whether one more particle fits: emitters stop at a full pool instead of
+    // reporting it.
+    bool HasFreeSlot() const;
 
+protected:
+    // Moves a particle along its own rotation: forward is the rotated -z.
+    static void MoveForward(Particle& particle, float distance);
+    static void MoveUp(Particle& particle, float distance);
+    std::int16_t FindTexture(const std::string& name) const;
+    float RandomRange(float low, float high) const;
+
+public:
     std::vector<Particle> particles;
     std::int16_t lastParticle = -1;  // highest slot that may be in use
     std::int16_t capacity = -1;  // -1: no pool set
+
+private:
+    // No slot below this one is free.
+    std::size_t firstFree = 0;
 };
 
 }  // namespace pelra

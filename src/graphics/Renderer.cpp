@@ -53,6 +53,8 @@ void Renderer::ConnectParts() {
     layer2D->ConnectParts();
     scene->engine = engine;
     scene->renderer = this;
+    scene->particles.engine = engine;
+    scene->particles.renderer = this;
     textures->engine = engine;
     textures->renderer = this;
     flares->engine = engine;

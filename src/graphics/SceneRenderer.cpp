@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/ParticleSystem.h"
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
 #include "graphics/LensFlares.h"
@@ -166,7 +167,11 @@ void SceneRenderer::DrawEntities() {
         Entity& entity = *drawTable[k].entity;
         if (!entity.IsAlive() || !entity.IsVisible()) continue;
         // Particle systems get their own drawer.
-        if (!entity.IsCategory(CATEGORY_PARTICLES)) renderer->models->DrawEntity(entity);
+        if (const auto* system = dynamic_cast<const ParticleSystem*>(&entity)) {
+            particles.DrawParticles(*system);
+        } else if (!entity.IsCategory(CATEGORY_PARTICLES)) {
+            renderer->models->DrawEntity(entity);
+        }
     }
 }
 

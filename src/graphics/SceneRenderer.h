@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "graphics/ParticleDrawer.h"
+
 namespace pelra {
 
 class Engine;
@@ -17,6 +19,7 @@ public:
 
     Engine* engine = nullptr;
     Renderer* renderer = nullptr;
+    ParticleDrawer particles;
 
     void DrawScene();
     void StartFade(std::int16_t mode);

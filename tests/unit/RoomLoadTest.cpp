@@ -36,6 +36,8 @@ void FillRoom(RoomData& data, bool withQuads) {
             entity.position.y = 0.0f;
             entity.shadowSize = 0.4f;
         }
+        // So does a plant scatter.
+        if (entityClass.typus == 4001) entity.modelName = "";
     }
     data.hasQuads = withQuads;
     if (withQuads) {

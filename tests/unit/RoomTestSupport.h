@@ -34,6 +34,13 @@ protected:
         console.engine = &engine;
         console.renderer = engine.renderer.get();
         console.Create();
+        // The effects' textures are found by name; here they hold no image.
+        TextureManager& textures = *engine.renderer->textures;
+        for (const char* name : {"effect/explosion", "effect/fire/fire", "effect/water/splat", "effect/water/rain",
+                                 "effect/blood/blood", "effect/blood/bloodspat", "effect/gunfire/gunfire",
+                                 "effect/gunfire/gunfirefront"}) {
+            textures.entries[static_cast<std::size_t>(++textures.lastIndex)].name = name;
+        }
     }
 
     Room& TheRoom() { return *engine.room; }

@@ -144,10 +144,7 @@ TEST_F(CombatTest, EachShotTakesOneRoundAndHitsTheEnemyAhead) {
 // The flash sits at the muzzle, 0.7 ahead and 1.35 up, and is gone once its
 // alpha has faded (0.9 at 0.7 a unit).
 TEST_F(CombatTest, EachFireStateLightsOneMuzzleFlashThatFadesAway) {
-    TextureManager& textures = *engine.renderer->textures;
-    for (const char* name : {"effect/gunfire/gunfire", "effect/gunfire/gunfirefront"}) {
-        textures.entries[static_cast<std::size_t>(++textures.lastIndex)].name = name;
-    }
+    const TextureManager& textures = *engine.renderer->textures;
     auto flashes = [this] {
         std::vector<SpriteEntity*> found;
         for (int index = 0; index <= TheRoom().lastEntity; ++index) {
@@ -164,9 +161,10 @@ TEST_F(CombatTest, EachFireStateLightsOneMuzzleFlashThatFadesAway) {
     EXPECT_NEAR(flash.position.y, 1.35f, 1e-5f);
     EXPECT_NEAR(flash.position.z, -0.7f, 1e-5f);
     ASSERT_EQ(flash.lastParticle, 1);
-    EXPECT_EQ(flash.particles[0].texture, textures.lastIndex - 1);
+    EXPECT_EQ(textures.entries[static_cast<std::size_t>(flash.particles[0].texture)].name, "effect/gunfire/gunfire");
     EXPECT_FALSE(flash.particles[0].billboard);
-    EXPECT_EQ(flash.particles[1].texture, textures.lastIndex);
+    EXPECT_EQ(textures.entries[static_cast<std::size_t>(flash.particles[1].texture)].name,
+              "effect/gunfire/gunfirefront");
     EXPECT_TRUE(flash.particles[1].billboard);
     Frames(2);
     EXPECT_TRUE(flashes().empty());
