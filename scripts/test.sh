@@ -9,7 +9,7 @@ bash "$top/scripts/setup.sh"
 
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DPELRA_SANITIZE=ON > /dev/null
 cmake --build "$top/build-asan" -j"$(nproc)" --target pelra_unit_tests
-"$top/build-asan/tests/pelra_unit_tests" --gtest_brief=1 --gtest_filter='Damaged*:*Tga*:*Bmp*:*Texture*:FileIO*:*FuzzRegression*:RoomEntities*:Camera*:Unit*:Hero*:Ground*:Logic*:TouchField*:Acting*:Door*:ItemReach*:Enemy*:Combat*:Player*:Reload*:Machete*:SaveFile*:*Save*:RefusedLoad*:MessageBox*:ParticleSystem*:*SpriteFade*'
+"$top/build-asan/tests/pelra_unit_tests" --gtest_brief=1 --gtest_filter='Damaged*:*Tga*:*Bmp*:*Texture*:FileIO*:*FuzzRegression*:RoomEntities*:Camera*:Unit*:Hero*:Ground*:Logic*:TouchField*:Acting*:Door*:ItemReach*:Enemy*:Combat*:Player*:Reload*:Machete*:SaveFile*:*Save*:RefusedLoad*:MessageBox*:ParticleSystem*:*SpriteFade*:ParticleKind*:*BloodKeep*'
 
 # Every fuzz target briefly, so that they keep building and running.
 bash "$top/scripts/fuzz.sh" 5
