@@ -221,6 +221,16 @@ INSTANTIATE_TEST_SUITE_P(Arrows, MacheteStepTest,
                                          StepCase{"Right", 205, "sidestep", 1, {1.0f, 0, 0}}),
                          [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
+// Hurt after entering the room, the hero is healed from what it has left.
+TEST_F(CombatTest, HealingStartsFromTheHerosHealthOfTheMoment) {
+    ThePlayer().health = 100;
+    hero->hitPoints = 40;
+    ThePlayer().AddItem(21, 1, -1);
+    ThePlayer().UseItem(21);
+    EXPECT_EQ(hero->hitPoints, 65);
+    EXPECT_EQ(ThePlayer().health, 65);
+}
+
 TEST_F(CombatTest, RoomChangeCarriesHealthAndWeapon) {
     hero->hitPoints = 37;
     ThePlayer().TakeFromHero(*hero);
