@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "GameRun.h"
+#include "RoomData.h"
+#include "engine/FileIO.h"
+#include "world/EntityFactory.h"
+#include "world/ItemEntity.h"
+
+namespace pelra::test {
+namespace {
+
+using roomtool::RoomData;
+
+// Pixels of a rectangle (in virtual-screen units) clearly red: blood.
+int RedPixels(const RgbImage& image, int left, int top, int right, int bottom) {
+    int count = 0;
+    const double sx = image.width / 640.0, sy = image.height / 480.0;
+    for (int y = static_cast<int>(top * sy); y < static_cast<int>(bottom * sy); ++y) {
+        for (int x = static_cast<int>(left * sx); x < static_cast<int>(right * sx); ++x) {
+            const std::uint8_t* p = image.Pixel(x, y);
+            if (p[0] > 70 && p[0] > 2 * p[1] && p[0] > 2 * p[2]) ++count;
+        }
+    }
+    return count;
+}
+
+// The hall with a handgun right ahead of the start marker.
+void PutHandgunAhead(const GameFolder& game) {
+    const std::string path = (game.path / "data/world/room/station/hall.rer").string();
+    RoomData hall;
+    {
+        FileHandle in(path, "rb");
+        ASSERT_TRUE(hall.Read(in.get()).Ok());
+    }
+    auto& handgun = static_cast<ItemEntity&>(*hall.entities.emplace_back(CreateEntity(2013)));
+    handgun.name = "test handgun";
+    handgun.position = {0.0f, 0.0f, 4.6f};
+    handgun.itemType = 2;
+    handgun.amount = 1;
+    FileHandle out(path, "wb");
+    ASSERT_TRUE(hall.Write(out.get()).empty());
+}
+
+// Shot at, the hall's mutant bleeds: drops fly, land as splats and a pool
+// spreads where it falls.
+TEST(EffectsTest, TheShotMutantBleedsOntoTheFloor) {
+    GameFolder game;
+    PutHandgunAhead(game);
+    game.Write("shoot.keys", "5 Return\n6\n8 Space\n9\n16 LeftCtrl\n44\n");
+    const RunResult run = game.Run({"--room", "station/hall", "--frames", "60", "--step-ms", "100", "--keys",
+                                    (game.path / "shoot.keys").string(), "--screenshot",
+                                    "7:" + (game.path / "before.png").string(), "--screenshot",
+                                    "59:" + (game.path / "after.png").string()});
+    ASSERT_EQ(run.exitCode, 1) << run.errors;
+    // Where the mutant stands and falls, in front of the camera.
+    const int before = RedPixels(Picture(game, "before.png"), 150, 330, 400, 480);
+    const int after = RedPixels(Picture(game, "after.png"), 150, 330, 400, 480);
+    EXPECT_GT(after, before + 400) << before << " " << after;
+}
+
+}  // namespace
+}  // namespace pelra::test
