@@ -1,0 +1,737 @@
+// The flooded basement (content/rooms/station/basement.json): its compiled
+// room measured with the engine's ground and collision rules, and the room
+// played from its markers: the stairs down from the lab, the machete on its
+// crate, the burst riser spraying over the ramp to the platform, the riser's
+// stop valve and the lab's valve wheel, and the stairs up to the courtyard.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "RoomData.h"
+#include "actors/Unit.h"
+#include "engine/FileIO.h"
+#include "world/CameraEntity.h"
+#include "world/EntityFactory.h"
+#include "world/ItemEntity.h"
+#include "world/LogicEntities.h"
+#include "world/Markers.h"
+#include "world/MathService.h"
+#include "world/Room.h"
+#include "world/Tiles.h"
+
+namespace pelra::test {
+namespace {
+
+using Json = nlohmann::json;
+using roomtool::RoomData;
+
+constexpr int grid = FieldCell::gridSize;
+constexpr float heroRadius = 0.5f;
+constexpr std::int16_t waterMaterial = 7;
+
+// The heights the room is built to.
+constexpr float landingHeight = 1.0f;
+constexpr float platformHeight = 0.8f;
+
+// The game variables the basement sets, and the lab's valve wheel it reads.
+constexpr const char* macheteVariable = "40";
+constexpr const char* mutantVariable = "41";
+constexpr const char* valveVariable = "42";
+constexpr const char* wheelVariable = "30";
+constexpr std::int16_t wheelItem = 23;
+constexpr std::int16_t mutantSlot = 4;
+
+constexpr const char* mutantName = "basement mutant";
+
+std::string RoomPath(const std::string& name) {
+    return std::string(PELRA_GAME_DIR) + "/data/world/room/" + name + ".rer";
+}
+
+void ReadRoom(const std::string& path, RoomData& room) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << path;
+    const RoomFileResult read = room.Read(file);
+    std::fclose(file);
+    ASSERT_TRUE(read.Ok()) << read.Describe(path);
+}
+
+bool Walkable(const FieldCell& cell) {
+    return cell.fieldTypus == 1 || cell.fieldTypus == 4 || cell.fieldTypus == 6 || cell.fieldTypus == 7;
+}
+
+// The ground of the stairs from the lab: the landing, then the ramp falling
+// 0.25 a cell southwards from z = -6 to the flooded floor at z = -2.
+float StairGround(float z) { return std::clamp((-2.0f - z) / 4.0f, 0.0f, landingHeight); }
+
+// The ground of the ramp to the platform: rising 0.2 a cell eastwards from
+// x = 2 to the platform at x = 6.
+float PlatformRampGround(float x) { return std::clamp((x - 2.0f) * 0.2f, 0.0f, platformHeight); }
+
+// ---------------------------------------------------------------- layout
+
+class BasementLayoutTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ReadRoom(RoomPath("station/basement"), data);
+        // The engine's room, holding the ground only, answers height and
+        // collision questions as in play.
+        room = std::make_unique<Room>();
+        for (int x = 0; x < grid; ++x) {
+            for (int z = 0; z < grid; ++z) {
+                FieldCell& cell = room->fields[x * grid + z];
+                cell.SetUp(nullptr, room.get(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(z));
+                const FieldCell& source = data.Cell(x, z);
+                cell.fieldTypus = source.fieldTypus;
+                cell.material = source.material;
+                cell.height = source.height;
+                cell.height2 = source.height2;
+            }
+        }
+    }
+
+    template <typename T = Entity>
+    T* Named(const std::string& name) const {
+        for (const auto& entity : data.entities) {
+            if (entity->name == name) return dynamic_cast<T*>(entity.get());
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    std::vector<T*> All() const {
+        std::vector<T*> found;
+        for (const auto& entity : data.entities) {
+            if (auto* typed = dynamic_cast<T*>(entity.get())) found.push_back(typed);
+        }
+        return found;
+    }
+
+    // The camera the hero standing at p switches to: the last zone holding it.
+    const CameraEntity* CameraAt(Vec3 p) const {
+        const CameraEntity* found = nullptr;
+        for (const CameraEntity* camera : All<CameraEntity>()) {
+            if (p.x >= camera->zoneX0 && p.x <= camera->zoneX1 && p.z >= camera->zoneZ0 && p.z <= camera->zoneZ1) {
+                found = camera;
+            }
+        }
+        return found;
+    }
+
+    bool Blocked(Vec3 p) const {
+        Vec3 probe = p;
+        if (room->CollideWorld(nullptr, probe, p, heroRadius, true, false, false)) return true;
+        for (Tile* tile : All<Tile>()) {
+            probe = p;
+            if (tile->Collide(probe, p, heroRadius, false)) return true;
+        }
+        return false;
+    }
+
+    const FieldCell& CellAt(int x, int z) const { return room->fields[x * grid + z]; }
+
+    RoomData data;
+    std::unique_ptr<Room> room;
+};
+
+TEST_F(BasementLayoutTest, WalkableGroundIsClosedAndHasNoSteps) {
+    int walkable = 0;
+    std::set<std::int16_t> kinds;
+    for (int x = 0; x < grid; ++x) {
+        for (int z = 0; z < grid; ++z) {
+            if (!Walkable(CellAt(x, z))) continue;
+            ++walkable;
+            kinds.insert(CellAt(x, z).fieldTypus);
+            const int nx[] = {x + 1, x - 1, x, x};
+            const int nz[] = {z, z, z + 1, z - 1};
+            for (int k = 0; k < 4; ++k) {
+                ASSERT_TRUE(nx[k] >= 0 && nx[k] < grid && nz[k] >= 0 && nz[k] < grid);
+                const FieldCell& next = CellAt(nx[k], nz[k]);
+                EXPECT_NE(next.fieldTypus, 0) << "walkable cell (" << x << ", " << z << ") opens onto nothing";
+                if (!Walkable(next)) continue;
+                for (float along : {0.1f, 0.5f, 0.9f}) {
+                    const float ex = nx[k] != x ? static_cast<float>(std::max(x, nx[k]) - grid / 2) : x - grid / 2 + along;
+                    const float ez = nz[k] != z ? static_cast<float>(std::max(z, nz[k]) - grid / 2) : z - grid / 2 + along;
+                    const float dx = (nx[k] - x) * 0.001f, dz = (nz[k] - z) * 0.001f;
+                    EXPECT_NEAR(room->GroundHeight(ex - dx, ez - dz), room->GroundHeight(ex + dx, ez + dz), 0.01f)
+                        << "step between cells (" << x << ", " << z << ") and (" << nx[k] << ", " << nz[k] << ")";
+                }
+            }
+        }
+    }
+    EXPECT_GT(walkable, 250);
+    // Flat ground and ramps both ways.
+    EXPECT_EQ(kinds, (std::set<std::int16_t>{1, 6, 7}));
+}
+
+TEST_F(BasementLayoutTest, TheRampsRunFromTheLandingAndUpToThePlatform) {
+    struct Case {
+        const char* where;
+        float x0, z0, x1, z1;  // a straight line across the ramp
+        float (*expected)(float x, float z);
+    };
+    const Case cases[] = {
+        {"stairs from the lab", -8.5f, -7.9f, -8.5f, 0.0f, [](float, float z) { return StairGround(z); }},
+        {"stairs, west edge", -9.9f, -7.9f, -9.9f, 0.0f, [](float, float z) { return StairGround(z); }},
+        {"ramp to the platform", 0.0f, -3.0f, 9.9f, -3.0f, [](float x, float) { return PlatformRampGround(x); }},
+        {"ramp, north edge", 0.0f, -3.9f, 9.9f, -3.9f, [](float x, float) { return PlatformRampGround(x); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (int k = 0; k <= 100; ++k) {
+            const float x = c.x0 + (c.x1 - c.x0) * k / 100.0f, z = c.z0 + (c.z1 - c.z0) * k / 100.0f;
+            ASSERT_TRUE(Walkable(*room->CellAt(x, z))) << x << ", " << z;
+            EXPECT_NEAR(room->GroundHeight(x, z), c.expected(x, z), 1e-4f) << x << ", " << z;
+        }
+    }
+}
+
+TEST_F(BasementLayoutTest, EveryWalkableCellIsInACameraZone) {
+    EXPECT_GE(All<CameraEntity>().size(), 3u);
+    for (int x = 0; x < grid; ++x) {
+        for (int z = 0; z < grid; ++z) {
+            if (!Walkable(CellAt(x, z))) continue;
+            const float x0 = static_cast<float>(x - grid / 2), z0 = static_cast<float>(z - grid / 2);
+            for (float u : {0.0f, 0.5f, 1.0f}) {
+                for (float v : {0.0f, 0.5f, 1.0f}) {
+                    EXPECT_NE(CameraAt({x0 + u, 0.0f, z0 + v}), nullptr) << "cell (" << x << ", " << z << ")";
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BasementLayoutTest, HeroMarkersStandOnFreeGround) {
+    int markers = 0;
+    for (const Marker* marker : All<Marker>()) {
+        ++markers;
+        const Vec3 p = marker->position;
+        const FieldCell* cell = room->CellAt(p.x, p.z);
+        ASSERT_NE(cell, nullptr) << marker->name;
+        EXPECT_TRUE(Walkable(*cell)) << marker->name;
+        EXPECT_NEAR(p.y, room->GroundHeight(p.x, p.z), 1e-4f) << marker->name;
+        EXPECT_FALSE(Blocked(p)) << marker->name;
+    }
+    EXPECT_GE(markers, 3);
+    for (const char* name : {"MARKER START", "MARKER FROM LAB"}) EXPECT_NE(Named<Marker>(name), nullptr) << name;
+}
+
+// The water sheet covers all the flooded floor; wherever the ground lies
+// under it the footsteps splash, and where it lies above the waves (the
+// landing, the platform, the upper ramps) they do not.
+TEST_F(BasementLayoutTest, TheFloodedFloorLiesUnderTheWater) {
+    const RoomHeader& header = data.header;
+    ASSERT_NE(header.waterEnabled, 0);
+    // The sheet is drawn in squares of two cells from corner waterArea / 2.
+    const float west = 2.0f * (header.waterArea[0] / 2) - grid / 2.0f;
+    const float north = 2.0f * (header.waterArea[1] / 2) - grid / 2.0f;
+    const float east = 2.0f * (header.waterArea[2] / 2) + 2.0f - grid / 2.0f;
+    const float south = 2.0f * (header.waterArea[3] / 2) + 2.0f - grid / 2.0f;
+    constexpr float waveHeight = 0.1f;  // the sheet's waves, either way of its level
+    int flooded = 0, dry = 0;
+    for (int x = 0; x < grid; ++x) {
+        for (int z = 0; z < grid; ++z) {
+            const FieldCell& cell = CellAt(x, z);
+            if (!Walkable(cell)) continue;
+            const float cx = x - grid / 2.0f + 0.5f, cz = z - grid / 2.0f + 0.5f;
+            const float ground = room->GroundHeight(cx, cz);
+            if (ground < header.waterLevel) {
+                ++flooded;
+                EXPECT_EQ(cell.material, waterMaterial) << "cell (" << x << ", " << z << ")";
+                EXPECT_TRUE(cx - 0.5f >= west && cx + 0.5f <= east && cz - 0.5f >= north && cz + 0.5f <= south)
+                    << "cell (" << x << ", " << z << ") lies outside the water";
+            } else if (ground > header.waterLevel + waveHeight) {
+                ++dry;
+                EXPECT_NE(cell.material, waterMaterial) << "cell (" << x << ", " << z << ")";
+            }
+        }
+    }
+    EXPECT_GT(flooded, 200);
+    EXPECT_GT(dry, 20);
+    EXPECT_GT(header.waterLevel, 0.0f);
+    EXPECT_LT(header.waterLevel + waveHeight, platformHeight);
+}
+
+// The basement's variables and the mutant's memory slot are used by no
+// other room; the lab's valve wheel is only read here.
+TEST_F(BasementLayoutTest, ItsVariablesAndTheMutantsMemorySlotAreItsOwn) {
+    struct Uses {
+        std::set<int> set, read, slots;
+    };
+    const auto collect = [](const RoomData& source) {
+        Uses uses;
+        for (const auto& entity : source.entities) {
+            if (const auto* item = dynamic_cast<const ItemEntity*>(entity.get()); item && item->variable != 0) {
+                uses.set.insert(item->variable);
+            }
+            if (const auto* change = dynamic_cast<const VariableEntity*>(entity.get()); change && change->variable != 0) {
+                uses.set.insert(change->variable);
+            }
+            if (const auto* save = dynamic_cast<const SavePoint*>(entity.get()); save && save->variable != 0) {
+                uses.set.insert(save->variable);
+            }
+            if (const auto* door = dynamic_cast<const Door*>(entity.get()); door && door->lockVariable != 0) {
+                uses.set.insert(door->lockVariable);
+            }
+            if (const auto* trigger = dynamic_cast<const TriggerEntity*>(entity.get());
+                trigger && trigger->conditionVariable != 0) {
+                uses.read.insert(trigger->conditionVariable);
+            }
+            if (const auto* unit = dynamic_cast<const Unit*>(entity.get()); unit && unit->memorySlot != 0) {
+                EXPECT_TRUE(uses.slots.insert(unit->memorySlot).second) << unit->name;
+            }
+        }
+        return uses;
+    };
+    const Uses basement = collect(data);
+    EXPECT_EQ(basement.slots, std::set<int>{mutantSlot});
+    EXPECT_EQ(basement.set, (std::set<int>{40, 41, 42}));
+    EXPECT_TRUE(basement.read.contains(std::stoi(wheelVariable)));
+    for (const char* other : {"intro/intro", "station/hall", "station/lab"}) {
+        SCOPED_TRACE(other);
+        RoomData room;
+        ReadRoom(RoomPath(other), room);
+        const Uses uses = collect(room);
+        EXPECT_FALSE(uses.slots.contains(mutantSlot));
+        for (int variable : basement.set) {
+            EXPECT_FALSE(uses.set.contains(variable)) << variable;
+            EXPECT_FALSE(uses.read.contains(variable)) << variable;
+        }
+    }
+    // The wheel's variable is the lab's: set there when it is picked up.
+    RoomData lab;
+    ReadRoom(RoomPath("station/lab"), lab);
+    bool wheelSetsIt = false;
+    for (const auto& entity : lab.entities) {
+        const auto* item = dynamic_cast<const ItemEntity*>(entity.get());
+        if (item != nullptr && item->itemType == wheelItem) {
+            wheelSetsIt = item->variable == std::stoi(wheelVariable) && item->op == 0 && item->value == 1;
+        }
+    }
+    EXPECT_TRUE(wheelSetsIt);
+}
+
+// ---------------------------------------------------------------- played
+
+struct BasementRun {
+    RunResult run;
+    std::vector<Json> trace;
+};
+
+// A run from a marker of a room, one time unit a frame, with a key timeline
+// (empty: no keys), its trace and any extra options.
+BasementRun Play(const GameFolder& game, const std::string& room, const std::string& marker, const std::string& keys,
+                 int frames, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> options{"--room",    room, "--marker", marker, "--frames", std::to_string(frames), "--step-ms",
+                                     "100",       "--trace", (game.path / "basement.jsonl").string()};
+    if (!keys.empty()) {
+        game.Write("basement.keys", keys);
+        options.insert(options.end(), {"--keys", (game.path / "basement.keys").string()});
+    }
+    options.insert(options.end(), extra.begin(), extra.end());
+    BasementRun result{game.Run(options), {}};
+    for (const std::string& line : Lines(game.Read("basement.jsonl"))) {
+        result.trace.push_back(Json::parse(line, nullptr, false));
+        EXPECT_FALSE(result.trace.back().is_discarded()) << line;
+    }
+    EXPECT_EQ(result.trace.size(), static_cast<std::size_t>(frames));
+    return result;
+}
+
+BasementRun PlayBasement(const GameFolder& game, const std::string& marker, const std::string& keys, int frames,
+                         const std::vector<std::string>& extra = {}) {
+    return Play(game, "station/basement", marker, keys, frames, extra);
+}
+
+// The run ended normally and reported nothing.
+void ExpectCleanRun(const BasementRun& basement) {
+    EXPECT_EQ(basement.run.exitCode, 1) << basement.run.errors;
+    EXPECT_EQ(basement.run.errors, "");
+    EXPECT_EQ(basement.run.console.find("ERROR"), std::string::npos) << basement.run.console;
+}
+
+float Axis(const Json& line, int axis) { return line["hero"]["position"][axis].get<float>(); }
+
+float Heading(const Json& line) { return line["hero"]["rotation"][1].get<float>(); }
+
+bool HasVariable(const Json& line, const char* variable) { return line["variables"].contains(variable); }
+
+bool Logged(const BasementRun& basement, const std::string& text) {
+    return basement.run.console.find(text) != std::string::npos;
+}
+
+const Json* UnitNamed(const Json& frame, const std::string& name) {
+    for (const Json& unit : frame["units"]) {
+        if (unit["name"] == name) return &unit;
+    }
+    return nullptr;
+}
+
+// Every sound the trace lists, in order.
+std::vector<std::string> Sounds(const BasementRun& basement) {
+    std::vector<std::string> sounds;
+    for (const Json& frame : basement.trace) {
+        for (const Json& sound : frame["sounds"]) sounds.push_back(sound.get<std::string>());
+    }
+    return sounds;
+}
+
+// The first frame index (0-based) from which the hero is in the room, or -1.
+int FirstFrameIn(const BasementRun& basement, const std::string& room) {
+    for (std::size_t k = 0; k < basement.trace.size(); ++k) {
+        if (basement.trace[k]["room"] == room) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+TEST(BasementRoomTest, LoadsAndPutsTheHeroAtEachMarker) {
+    struct Case {
+        const char* marker;
+        float x, y, z, heading;
+        const char* camera;
+    };
+    for (const Case& c : {Case{"MARKER START", -8.5f, landingHeight, -6.5f, 180.0f, "camera stairs"},
+                          Case{"MARKER FROM LAB", -8.5f, landingHeight, -6.5f, 180.0f, "camera stairs"},
+                          Case{"MARKER MACHETE", -7.8f, 0.0f, 2.0f, 90.0f, "camera west"},
+                          Case{"MARKER VALVE", 1.0f, 0.0f, -4.5f, 270.0f, "camera riser"},
+                          Case{"MARKER RAMP", 0.0f, 0.0f, -3.0f, 270.0f, "camera riser"},
+                          Case{"MARKER PLATFORM", 8.0f, platformHeight, -4.0f, 0.0f, "camera platform"},
+                          Case{"MARKER WEST", -5.0f, 0.0f, 5.0f, 180.0f, "camera west"},
+                          Case{"MARKER EAST", 1.5f, 0.0f, 2.5f, 180.0f, "camera east"}}) {
+        SCOPED_TRACE(c.marker);
+        GameFolder game;
+        const BasementRun basement = PlayBasement(game, c.marker, "", 6);
+        ExpectCleanRun(basement);
+        EXPECT_TRUE(Logged(basement, "Loading room './data/world/room/station/basement.rer'"));
+        EXPECT_TRUE(Logged(basement, "Room loaded!"));
+        ASSERT_EQ(basement.trace.size(), 6u);
+        const Json& last = basement.trace.back();
+        EXPECT_EQ(last["room"], "station/basement");
+        EXPECT_EQ(last["state"], 0);
+        ASSERT_TRUE(last["hero"].is_object());
+        EXPECT_FLOAT_EQ(Axis(last, 0), c.x);
+        EXPECT_FLOAT_EQ(Axis(last, 1), c.y);
+        EXPECT_FLOAT_EQ(Axis(last, 2), c.z);
+        EXPECT_FLOAT_EQ(Heading(last), c.heading);
+        EXPECT_EQ(last["camera"], c.camera);
+        EXPECT_EQ(last["weapon"], nullptr);
+        // Nothing is taken, shut or killed by arriving.
+        EXPECT_EQ(last["variables"], Json::object());
+        // The mutant waits by the south wall, facing it.
+        const Json* mutant = UnitNamed(last, mutantName);
+        ASSERT_NE(mutant, nullptr) << last.dump();
+        EXPECT_EQ((*mutant)["unitState"], 0);
+        EXPECT_EQ((*mutant)["health"], 10);
+        EXPECT_FLOAT_EQ((*mutant)["position"][0].get<float>(), 4.5f);
+        EXPECT_FLOAT_EQ((*mutant)["position"][2].get<float>(), 6.2f);
+        // The burst riser is heard from the first frame of play.
+        const std::vector<std::string> sounds = Sounds(basement);
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), "world/water/fountain"), sounds.end());
+    }
+}
+
+// Turned round at the arrival marker, Return opens the door behind the hero
+// and leads through to the other room's marker.
+TEST(BasementRoomTest, DoorsJoinTheLabAndTheBasement) {
+    struct Case {
+        const char* from;
+        const char* marker;
+        const char* to;
+        float x, y, z, heading;
+        const char* camera;
+    };
+    for (const Case& c : {Case{"station/lab", "MARKER FROM BASEMENT", "station/basement", -8.5f, landingHeight, -6.5f,
+                               180.0f, "camera stairs"},
+                          Case{"station/basement", "MARKER FROM LAB", "station/lab", 6.0f, 0.0f, -12.5f, 180.0f,
+                               "camera landing"}}) {
+        SCOPED_TRACE(c.from);
+        GameFolder game;
+        const BasementRun run = Play(game, c.from, c.marker, "5 Left\n11\n14 Return\n15\n", 40);
+        ExpectCleanRun(run);
+        ASSERT_EQ(run.trace.size(), 40u);
+        EXPECT_EQ(run.trace[13]["room"], c.from);
+        EXPECT_FLOAT_EQ(Heading(run.trace[13]), 0.0f);
+        const int arrived = FirstFrameIn(run, c.to);
+        ASSERT_GT(arrived, 14);
+        // The door takes its time to open.
+        EXPECT_GT(arrived, 20);
+        const Json& last = run.trace.back();
+        EXPECT_EQ(last["room"], c.to);
+        EXPECT_EQ(last["state"], 0);
+        EXPECT_FLOAT_EQ(Axis(last, 0), c.x);
+        EXPECT_FLOAT_EQ(Axis(last, 1), c.y);
+        EXPECT_FLOAT_EQ(Axis(last, 2), c.z);
+        EXPECT_FLOAT_EQ(Heading(last), c.heading);
+        EXPECT_EQ(last["camera"], c.camera);
+        EXPECT_TRUE(Logged(run, std::string("Loading room './data/world/room/") + c.to + ".rer'"));
+    }
+}
+
+// The machete lies on the crate a little more than a unit ahead of MARKER
+// MACHETE: Return takes it into the hand (weapon slot 0) and sets its
+// variable; without Return it stays.
+TEST(BasementRoomTest, ReturnAtTheCrateTakesTheMachete) {
+    struct Case {
+        const char* keys;
+        bool takes;
+    };
+    for (const Case& c : {Case{"6 Return\n7\n", true}, Case{"", false}}) {
+        SCOPED_TRACE(c.keys);
+        GameFolder game;
+        const BasementRun basement = PlayBasement(game, "MARKER MACHETE", c.keys, 14);
+        ExpectCleanRun(basement);
+        ASSERT_EQ(basement.trace.size(), 14u);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(basement.trace[k]["weapon"], nullptr) << k;
+            EXPECT_FALSE(HasVariable(basement.trace[k], macheteVariable)) << k;
+        }
+        const Json& last = basement.trace.back();
+        if (c.takes) {
+            ASSERT_TRUE(last["weapon"].is_object()) << last.dump();
+            EXPECT_EQ(last["weapon"]["slot"], 0);
+            EXPECT_EQ(last["variables"][macheteVariable], 1);
+            EXPECT_TRUE(Logged(basement, "'machete': Triggering Entities: 'hero takes the machete'"));
+            EXPECT_TRUE(Logged(basement, "'machete': Triggering Entities: 'machete found'"));
+            EXPECT_TRUE(Logged(basement, "basement/machete.txt"));
+        } else {
+            EXPECT_EQ(last["weapon"], nullptr);
+            EXPECT_EQ(last["variables"], Json::object());
+            EXPECT_FALSE(Logged(basement, "'machete': Triggering Entities"));
+        }
+        // Taking it does not move the hero.
+        EXPECT_FLOAT_EQ(Axis(last, 0), -7.8f);
+        EXPECT_FLOAT_EQ(Axis(last, 2), 2.0f);
+    }
+}
+
+// Walking straight on from the landing: down the stairs' ramp into the water,
+// the hero's height following the ramp (a frame's height is the ground where
+// the frame's step began or ended, or in between); the footsteps sound on
+// stone, then metal, then water; the view changes to the west camera once in
+// the flood.
+TEST(BasementRoomTest, TheStairRampCarriesTheHeroDownIntoTheWater) {
+    GameFolder game;
+    const BasementRun basement = PlayBasement(game, "MARKER START", "5 Up\n", 42);
+    ExpectCleanRun(basement);
+    ASSERT_EQ(basement.trace.size(), 42u);
+    EXPECT_FLOAT_EQ(Axis(basement.trace[3], 1), landingHeight);
+    bool between = false;
+    for (std::size_t k = 1; k < basement.trace.size(); ++k) {
+        const Json& frame = basement.trace[k];
+        EXPECT_FLOAT_EQ(Axis(frame, 0), -8.5f) << k;
+        const float z0 = Axis(basement.trace[k - 1], 2), z1 = Axis(frame, 2), y = Axis(frame, 1);
+        EXPECT_GE(z1, z0) << k;  // walking south all the way
+        const float a = StairGround(z0), b = StairGround(z1);
+        EXPECT_GE(y, std::min(a, b) - 1e-4f) << k;
+        EXPECT_LE(y, std::max(a, b) + 1e-4f) << k;
+        between = between || (y > 0.1f && y < landingHeight - 0.1f);
+    }
+    EXPECT_TRUE(between);
+    const Json& last = basement.trace.back();
+    EXPECT_GT(Axis(last, 2), 0.0f);
+    EXPECT_FLOAT_EQ(Axis(last, 1), 0.0f);
+    EXPECT_EQ(last["camera"], "camera west");
+    std::vector<std::string> steps;
+    for (const std::string& sound : Sounds(basement)) {
+        if (!sound.starts_with("effect/footsteps/")) continue;
+        const std::string material = sound.substr(17, sound.find('/', 17) - 17);
+        if (steps.empty() || steps.back() != material) steps.push_back(material);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"stone", "metal", "water"}));
+}
+
+// Until the riser's stop valve is shut, its spray bars the foot of the ramp to
+// the platform (walking at it says so), and the valve cannot be turned without
+// the lab's valve wheel.
+TEST(BasementRoomTest, WithoutTheValveWheelTheSprayBarsTheRamp) {
+    struct Case {
+        const char* marker;
+        const char* keys;
+        const char* says;  // the message fired
+    };
+    for (const Case& c : {Case{"MARKER RAMP", "5 Up\n", "'spray too hot': Triggering Entities: 'scalding'"},
+                          Case{"MARKER VALVE", "6 Return\n7\n", "'valve without wheel': Triggering Entities: 'no wheel'"}}) {
+        SCOPED_TRACE(c.marker);
+        GameFolder game;
+        const BasementRun basement = PlayBasement(game, c.marker, c.keys, 40);
+        ExpectCleanRun(basement);
+        EXPECT_TRUE(Logged(basement, c.says));
+        EXPECT_FALSE(Logged(basement, "'shut the valve': Triggering"));
+        EXPECT_FALSE(Logged(basement, "'spray stops': Triggering"));
+        for (const Json& frame : basement.trace) {
+            // Never up the ramp: the spray stops the hero short of its foot.
+            EXPECT_LT(Axis(frame, 0), 1.5f) << frame.dump();
+            EXPECT_FLOAT_EQ(Axis(frame, 1), 0.0f) << frame.dump();
+            EXPECT_EQ(frame["variables"], Json::object());
+        }
+        EXPECT_EQ(basement.trace.back()["room"], "station/basement");
+    }
+}
+
+// The basement of this game folder with the lab's valve wheel lying 1.2 units
+// south of MARKER VALVE (as if brought down from the lab), and a portal 2.2
+// units behind that marker leading into the basement again, to MARKER RAMP.
+void PrepareBasement(const GameFolder& game) {
+    const std::string path = (game.path / "data/world/room/station/basement.rer").string();
+    RoomData basement;
+    {
+        FileHandle in(path, "rb");
+        ASSERT_TRUE(basement.Read(in.get()).Ok());
+    }
+    auto& wheel = static_cast<ItemEntity&>(*basement.entities.emplace_back(CreateEntity(2013)));
+    wheel.name = "test valve wheel";
+    wheel.position = {1.0f, 0.0f, -3.3f};
+    wheel.itemType = wheelItem;
+    wheel.amount = 1;
+    wheel.variable = static_cast<std::int16_t>(std::stoi(wheelVariable));
+    wheel.op = 0;
+    wheel.value = 1;
+    auto& portal = static_cast<Portal&>(*basement.entities.emplace_back(CreateEntity(2101)));
+    portal.name = "test portal";
+    portal.position = {-1.2f, 0.0f, -4.5f};
+    portal.size = {0.4f, 2.0f, 0.6f};
+    portal.targetRoom = "station/basement";
+    portal.targetMarker = "MARKER RAMP";
+    FileHandle out(path, "wb");
+    ASSERT_TRUE(basement.Write(out.get()).empty());
+}
+
+// At MARKER VALVE: turn south and take the wheel, turn east and shut the
+// valve, try it once more; turn south and walk to the foot of the ramp, east
+// up the ramp onto the platform, north to the stairs up to the courtyard.
+constexpr const char* upToTheCourtyard =
+    "5 Right\n8\n10 Return\n11\n16 Left\n19\n21 Return\n22\n24 Return\n25\n"
+    "28 Right\n31\n32 Up\n39\n44 Left\n47\n48 Up\n82\n86 Left\n89\n90 Up\n112\n";
+
+TEST(BasementRoomTest, TheLabsValveWheelShutsTheSprayAndTheRampLeadsUpToTheCourtyard) {
+    GameFolder game;
+    PrepareBasement(game);
+    const BasementRun basement = PlayBasement(game, "MARKER VALVE", upToTheCourtyard, 125);
+    ExpectCleanRun(basement);
+    ASSERT_EQ(basement.trace.size(), 125u);
+    // The wheel is picked up, then the valve shut with it.
+    EXPECT_FALSE(HasVariable(basement.trace[8], wheelVariable));
+    EXPECT_EQ(basement.trace[12]["variables"][wheelVariable], 1);
+    EXPECT_FALSE(HasVariable(basement.trace[19], valveVariable));
+    EXPECT_EQ(basement.trace[23]["variables"][valveVariable], 1);
+    EXPECT_TRUE(Logged(basement, "'valve with wheel': Triggering Entities: 'shut the valve'"));
+    for (const char* target : {"pipe spray", "spray sound", "spray block"}) {
+        EXPECT_TRUE(Logged(basement, std::string("'spray stops': Triggering Entities: '") + target + "'")) << target;
+    }
+    EXPECT_TRUE(Logged(basement, "'wheel fitted': Triggering Entities: 'fitted wheel'"));
+    EXPECT_TRUE(Logged(basement, "basement/valve_shut.txt"));
+    // Once shut, the valve stays shut and no longer sprays or says so.
+    EXPECT_TRUE(Logged(basement, "'valve already shut': Triggering Entities: 'shut tight'"));
+    EXPECT_FALSE(Logged(basement, "'no wheel'"));
+    EXPECT_FALSE(Logged(basement, "'spray too hot': Triggering Entities: 'scalding'"));
+
+    // Up the ramp: the height follows it from the water to the platform.
+    bool onRamp = false;
+    int platform = -1;
+    const int left = FirstFrameIn(basement, "intro/intro");
+    ASSERT_GT(left, 90) << "never reached the courtyard";
+    for (int k = 45; k < left - 1; ++k) {
+        const Json& frame = basement.trace[static_cast<std::size_t>(k)];
+        const float x0 = Axis(basement.trace[static_cast<std::size_t>(k - 1)], 0), x1 = Axis(frame, 0), y = Axis(frame, 1);
+        if (x1 < 6.0f && Axis(frame, 2) > -4.0f && Axis(frame, 2) < -2.0f) {
+            const float a = PlatformRampGround(x0), b = PlatformRampGround(x1);
+            EXPECT_GE(y, std::min(a, b) - 1e-4f) << k;
+            EXPECT_LE(y, std::max(a, b) + 1e-4f) << k;
+            onRamp = onRamp || (y > 0.1f && y < platformHeight - 0.1f);
+        }
+        if (platform < 0 && x1 > 6.5f) platform = k;
+    }
+    EXPECT_TRUE(onRamp);
+    ASSERT_GT(platform, 0);
+    EXPECT_FLOAT_EQ(Axis(basement.trace[static_cast<std::size_t>(platform)], 1), platformHeight);
+    EXPECT_EQ(basement.trace[static_cast<std::size_t>(platform)]["camera"], "camera platform");
+    const Json& before = basement.trace[static_cast<std::size_t>(left - 1)];
+    EXPECT_EQ(before["room"], "station/basement");
+    EXPECT_LT(Axis(before, 2), -6.5f);  // at the foot of the stairs up
+    // The stairs come out at the station door, facing the courtyard; the
+    // variables go along.
+    const Json& last = basement.trace.back();
+    EXPECT_EQ(last["room"], "intro/intro");
+    EXPECT_EQ(last["state"], 0);
+    EXPECT_FLOAT_EQ(Axis(last, 0), 0.0f);
+    EXPECT_FLOAT_EQ(Axis(last, 1), 0.0f);
+    EXPECT_FLOAT_EQ(Axis(last, 2), -9.0f);
+    EXPECT_FLOAT_EQ(Heading(last), 180.0f);
+    EXPECT_EQ(last["variables"][wheelVariable], 1);
+    EXPECT_EQ(last["variables"][valveVariable], 1);
+    EXPECT_TRUE(Logged(basement, "Loading room './data/world/room/intro/intro.rer'"));
+}
+
+// Shut once, the valve stays shut: coming back into the basement, the spray
+// and its block are gone at once and the hero walks straight up the ramp.
+TEST(BasementRoomTest, TheShutValveIsRememberedOnTheNextVisit) {
+    GameFolder game;
+    PrepareBasement(game);
+    // Take the wheel, shut the valve, back into the test portal behind the
+    // hero; from MARKER RAMP walk east.
+    const BasementRun basement =
+        PlayBasement(game, "MARKER VALVE", "5 Right\n8\n10 Return\n11\n16 Left\n19\n21 Return\n22\n26 Down\n40\n50 Up\n", 110);
+    ExpectCleanRun(basement);
+    const std::string& console = basement.run.console;
+    const std::string loading = "Loading room './data/world/room/station/basement.rer'";
+    const auto second = console.rfind(loading);
+    ASSERT_NE(second, console.find(loading)) << "the basement was entered once";
+    const std::string secondVisit = console.substr(second);
+    EXPECT_NE(secondVisit.find("'valve left shut': Triggering Entities: 'spray stops'"), std::string::npos);
+    EXPECT_NE(secondVisit.find("'spray stops': Triggering Entities: 'spray block'"), std::string::npos);
+    EXPECT_NE(secondVisit.find("'valve left shut': Triggering Entities: 'wheel fitted'"), std::string::npos);
+    // The wheel was taken on the first visit and is not there again.
+    EXPECT_EQ(secondVisit.find("'test valve wheel'"), std::string::npos);
+    const Json& last = basement.trace.back();
+    EXPECT_EQ(last["room"], "station/basement");
+    EXPECT_EQ(last["variables"][valveVariable], 1);
+    EXPECT_GT(Axis(last, 0), 6.0f);
+    EXPECT_FLOAT_EQ(Axis(last, 1), platformHeight);
+}
+
+// One view from each camera: the room drawn and lit, not black.
+TEST(BasementRoomTest, EachCameraShowsTheRoomLit) {
+    struct Case {
+        const char* marker;
+        const char* camera;
+    };
+    for (const Case& c : {Case{"MARKER START", "camera stairs"}, Case{"MARKER VALVE", "camera riser"},
+                          Case{"MARKER PLATFORM", "camera platform"}, Case{"MARKER MACHETE", "camera west"},
+                          Case{"MARKER EAST", "camera east"}}) {
+        SCOPED_TRACE(c.camera);
+        GameFolder game;
+        const BasementRun basement =
+            PlayBasement(game, c.marker, "", 8, {"--screenshot", "7:" + (game.path / "view.png").string()});
+        ExpectCleanRun(basement);
+        ASSERT_EQ(basement.trace.size(), 8u);
+        EXPECT_EQ(basement.trace[6]["camera"], c.camera);
+        const RgbImage view = Picture(game, "view.png");
+        ASSERT_GT(view.width, 0);
+        // The scene between the HUD's lines: dark and bluish, but lit.
+        const double scene = Brightness(view, 0, 40, 640, 440);
+        EXPECT_GT(scene, 20.0);
+        EXPECT_LT(scene, 120.0);
+        // Lit unevenly: lamps and their pools of light against the dark.
+        double darkest = 255.0, brightest = 0.0;
+        for (int top = 40; top < 440; top += 80) {
+            for (int left = 0; left < 640; left += 80) {
+                const double part = Brightness(view, left, top, left + 80, top + 80);
+                darkest = std::min(darkest, part);
+                brightest = std::max(brightest, part);
+            }
+        }
+        EXPECT_GT(brightest - darkest, 15.0);
+    }
+}
+
+}  // namespace
+}  // namespace pelra::test
