@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -577,32 +578,48 @@ TEST(BasementRoomTest, WithoutTheValveWheelTheSprayBarsTheRamp) {
     }
 }
 
-// The basement of this game folder with the lab's valve wheel lying 1.2 units
-// south of MARKER VALVE (as if brought down from the lab), and a portal 2.2
-// units behind that marker leading into the basement again, to MARKER RAMP.
-void PrepareBasement(const GameFolder& game) {
+// The basement of this game folder with entities added for a test.
+void AddToBasement(const GameFolder& game, const std::function<void(RoomData&)>& add) {
     const std::string path = (game.path / "data/world/room/station/basement.rer").string();
     RoomData basement;
     {
         FileHandle in(path, "rb");
         ASSERT_TRUE(basement.Read(in.get()).Ok());
     }
-    auto& wheel = static_cast<ItemEntity&>(*basement.entities.emplace_back(CreateEntity(2013)));
-    wheel.name = "test valve wheel";
-    wheel.position = {1.0f, 0.0f, -3.3f};
-    wheel.itemType = wheelItem;
-    wheel.amount = 1;
-    wheel.variable = static_cast<std::int16_t>(std::stoi(wheelVariable));
-    wheel.op = 0;
-    wheel.value = 1;
-    auto& portal = static_cast<Portal&>(*basement.entities.emplace_back(CreateEntity(2101)));
-    portal.name = "test portal";
-    portal.position = {-1.2f, 0.0f, -4.5f};
-    portal.size = {0.4f, 2.0f, 0.6f};
-    portal.targetRoom = "station/basement";
-    portal.targetMarker = "MARKER RAMP";
+    add(basement);
     FileHandle out(path, "wb");
     ASSERT_TRUE(basement.Write(out.get()).empty());
+}
+
+ItemEntity& AddItem(RoomData& room, const std::string& name, Vec3 position, std::int16_t itemType) {
+    auto& item = static_cast<ItemEntity&>(*room.entities.emplace_back(CreateEntity(2013)));
+    item.name = name;
+    item.position = position;
+    item.itemType = itemType;
+    item.amount = 1;
+    return item;
+}
+
+void AddPortal(RoomData& room, Vec3 position, Vec3 size, const std::string& marker) {
+    auto& portal = static_cast<Portal&>(*room.entities.emplace_back(CreateEntity(2101)));
+    portal.name = "test portal";
+    portal.position = position;
+    portal.size = size;
+    portal.targetRoom = "station/basement";
+    portal.targetMarker = marker;
+}
+
+// The lab's valve wheel lying 1.2 units south of MARKER VALVE (as if brought
+// down from the lab), and a portal 2.2 units behind that marker leading into
+// the basement again, to MARKER RAMP.
+void PrepareValve(const GameFolder& game) {
+    AddToBasement(game, [](RoomData& basement) {
+        ItemEntity& wheel = AddItem(basement, "test valve wheel", {1.0f, 0.0f, -3.3f}, wheelItem);
+        wheel.variable = static_cast<std::int16_t>(std::stoi(wheelVariable));
+        wheel.op = 0;
+        wheel.value = 1;
+        AddPortal(basement, {-1.2f, 0.0f, -4.5f}, {0.4f, 2.0f, 0.6f}, "MARKER RAMP");
+    });
 }
 
 // At MARKER VALVE: turn south and take the wheel, turn east and shut the
@@ -614,7 +631,7 @@ constexpr const char* upToTheCourtyard =
 
 TEST(BasementRoomTest, TheLabsValveWheelShutsTheSprayAndTheRampLeadsUpToTheCourtyard) {
     GameFolder game;
-    PrepareBasement(game);
+    PrepareValve(game);
     const BasementRun basement = PlayBasement(game, "MARKER VALVE", upToTheCourtyard, 125);
     ExpectCleanRun(basement);
     ASSERT_EQ(basement.trace.size(), 125u);
@@ -675,7 +692,7 @@ TEST(BasementRoomTest, TheLabsValveWheelShutsTheSprayAndTheRampLeadsUpToTheCourt
 // and its block are gone at once and the hero walks straight up the ramp.
 TEST(BasementRoomTest, TheShutValveIsRememberedOnTheNextVisit) {
     GameFolder game;
-    PrepareBasement(game);
+    PrepareValve(game);
     // Take the wheel, shut the valve, back into the test portal behind the
     // hero; from MARKER RAMP walk east.
     const BasementRun basement =
@@ -696,6 +713,70 @@ TEST(BasementRoomTest, TheShutValveIsRememberedOnTheNextVisit) {
     EXPECT_EQ(last["variables"][valveVariable], 1);
     EXPECT_GT(Axis(last, 0), 6.0f);
     EXPECT_FLOAT_EQ(Axis(last, 1), platformHeight);
+}
+
+// A machete lying just ahead of a marker 1.2 units in front of the mutant's
+// back, and a portal 1.4 units behind that marker leading into the basement
+// again, to MARKER EAST.
+void PrepareFight(const GameFolder& game) {
+    AddToBasement(game, [](RoomData& basement) {
+        AddItem(basement, "test machete", {4.5f, 0.0f, 5.5f}, 1);
+        Entity& marker = *basement.entities.emplace_back(CreateEntity(2007));
+        marker.name = "MARKER FIGHT";
+        marker.position = {4.5f, 0.0f, 5.0f};
+        marker.rotation = {0.0f, 180.0f, 0.0f};
+        AddPortal(basement, {4.5f, 0.0f, 3.6f}, {0.8f, 2.0f, 0.6f}, "MARKER EAST");
+    });
+}
+
+// Take the machete, draw it and hack at the mutant until it falls; put the
+// machete away and step back into the portal.
+constexpr const char* fightKeys = "5 Return\n6\n8 Space\n9\n16 LeftCtrl\n60\n66 Space\n67\n74 Down\n80\n";
+
+TEST(BasementRoomTest, TheMacheteKillsTheMutantWhichStaysDead) {
+    GameFolder game;
+    PrepareFight(game);
+    const BasementRun basement = PlayBasement(game, "MARKER FIGHT", fightKeys, 95);
+    ExpectCleanRun(basement);
+    ASSERT_EQ(basement.trace.size(), 95u);
+    EXPECT_EQ(basement.trace[7]["weapon"]["slot"], 0);
+    // Its hit points fall with each blow until it dies; its death sets the
+    // basement's variable, once.
+    int health = 10, died = -1;
+    for (std::size_t k = 0; k < basement.trace.size() && died < 0; ++k) {
+        const Json* mutant = UnitNamed(basement.trace[k], mutantName);
+        ASSERT_NE(mutant, nullptr) << k;
+        const int now = (*mutant)["health"];
+        EXPECT_LE(now, health) << k;
+        health = now;
+        EXPECT_EQ(HasVariable(basement.trace[k], mutantVariable), now == 0) << k;
+        if (now == 0) died = static_cast<int>(k);
+    }
+    ASSERT_GT(died, 16) << "the mutant never died";
+    EXPECT_EQ(basement.trace[static_cast<std::size_t>(died)]["variables"][mutantVariable], 1);
+    const std::string& console = basement.run.console;
+    EXPECT_EQ(console.find("Triggering Entities: 'mutant killed'"), console.rfind("Triggering Entities: 'mutant killed'"));
+    EXPECT_NE(console.find("'basement mutant': Triggering Entities: 'mutant killed'"), std::string::npos);
+    const Json& fallen = *UnitNamed(basement.trace[static_cast<std::size_t>(died)], mutantName);
+    // Brought back into the basement, the hero finds it lying dead where it
+    // fell.
+    const int back = [&] {
+        for (std::size_t k = static_cast<std::size_t>(died); k + 1 < basement.trace.size(); ++k) {
+            if (basement.trace[k + 1]["state"] == 1) return static_cast<int>(k + 1);
+        }
+        return -1;
+    }();
+    ASSERT_GT(back, died) << "never left through the portal";
+    const Json& last = basement.trace.back();
+    EXPECT_EQ(last["room"], "station/basement");
+    EXPECT_FLOAT_EQ(Axis(last, 0), 1.5f);
+    EXPECT_GT(last["hero"]["health"].get<int>(), 0);
+    EXPECT_EQ(last["variables"][mutantVariable], 1);
+    const Json* mutant = UnitNamed(last, mutantName);
+    ASSERT_NE(mutant, nullptr);
+    EXPECT_EQ((*mutant)["unitState"], 2101);
+    EXPECT_EQ((*mutant)["health"], 0);
+    for (int axis : {0, 2}) EXPECT_FLOAT_EQ((*mutant)["position"][axis].get<float>(), fallen["position"][axis].get<float>());
 }
 
 // One view from each camera: the room drawn and lit, not black.
