@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,9 +55,9 @@ constexpr std::int16_t mutantSlot = 4;
 
 constexpr const char* mutantName = "basement mutant";
 
-std::string RoomPath(const std::string& name) {
-    return std::string(PELRA_GAME_DIR) + "/data/world/room/" + name + ".rer";
-}
+const std::filesystem::path roomFolder = std::filesystem::path(PELRA_GAME_DIR) / "data/world/room";
+
+std::string RoomPath(const std::string& name) { return (roomFolder / (name + ".rer")).string(); }
 
 void ReadRoom(const std::string& path, RoomData& room) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -297,10 +298,13 @@ TEST_F(BasementLayoutTest, ItsVariablesAndTheMutantsMemorySlotAreItsOwn) {
     EXPECT_EQ(basement.slots, std::set<int>{mutantSlot});
     EXPECT_EQ(basement.set, (std::set<int>{40, 41, 42}));
     EXPECT_TRUE(basement.read.contains(std::stoi(wheelVariable)));
-    for (const char* other : {"intro/intro", "station/hall", "station/lab"}) {
-        SCOPED_TRACE(other);
+    int others = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(roomFolder)) {
+        if (file.path().extension() != ".rer" || file.path().string() == RoomPath("station/basement")) continue;
+        SCOPED_TRACE(file.path().string());
+        ++others;
         RoomData room;
-        ReadRoom(RoomPath(other), room);
+        ReadRoom(file.path().string(), room);
         const Uses uses = collect(room);
         EXPECT_FALSE(uses.slots.contains(mutantSlot));
         for (int variable : basement.set) {
@@ -308,6 +312,7 @@ TEST_F(BasementLayoutTest, ItsVariablesAndTheMutantsMemorySlotAreItsOwn) {
             EXPECT_FALSE(uses.read.contains(variable)) << variable;
         }
     }
+    EXPECT_GE(others, 3);
     // The wheel's variable is the lab's: set there when it is picked up.
     RoomData lab;
     ReadRoom(RoomPath("station/lab"), lab);
