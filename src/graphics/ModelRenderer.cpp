@@ -34,13 +34,6 @@ void SetLight(int index, const GLfloat ambient[4], const GLfloat diffuse[4], con
     glEnable(light);
 }
 
-bool LightReachesBox(const Light& light, Vec3 centre, float sizeXZ, float sizeUp, float sizeDown) {
-    const float reach = light.range;
-    return std::fabs(light.position.x - centre.x) <= sizeXZ + reach &&
-           std::fabs(light.position.z - centre.z) <= sizeXZ + reach && light.position.y < centre.y + sizeUp + reach &&
-           light.position.y > centre.y - sizeDown - reach;
-}
-
 }  // namespace
 
 Model* ModelRenderer::CheckedModel(std::int16_t modelIndex) {
@@ -76,7 +69,7 @@ void ModelRenderer::SetUpLights(bool lit, Vec3 centre, float sizeXZ, float sizeU
     for (int index = 0; index <= room.lastLight && used < glLightCount; ++index) {
         const Light& light = room.lights[index];
         if (!light.IsUsed() || !light.IsEnabled() || light.range <= 0.0f) continue;
-        if (!LightReachesBox(light, centre, sizeXZ + 1.0f, sizeUp + 1.0f, sizeDown + 1.0f)) continue;
+        if (!light.ReachesBox(centre, sizeXZ + 1.0f, sizeUp + 1.0f, sizeDown + 1.0f)) continue;
         const Vec3 c = light.currentColor, p = light.position;
         const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f}, colour[4] = {c.x, c.y, c.z, 1.0f};
         const GLfloat position[4] = {p.x, p.y, p.z, 1.0f};

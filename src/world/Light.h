@@ -23,6 +23,14 @@ public:
     bool IsEnabled() const { return enabled; }
     // The light's record in the room file.
     void DescribeRecord(RecordVisitor& record);
+    // This frame's colour from the effect.
+    void Update();
+    // Whether the light reaches a sphere of radius r, or a box r to each side,
+    // up above and down below point.
+    bool Reaches(Vec3 point, float r) const;
+    bool ReachesBox(Vec3 point, float r, float up, float down) const;
+
+    enum Effect : std::int16_t { STEADY = 0, PULSE = 1, FADE = 2, FAILING = 3, BLINK = 4, FAILING_BLINK = 5 };
 
     std::string name = "LIGHT";
     std::int16_t lightTypus = -1;
@@ -42,6 +50,10 @@ public:
     float blinkTimer = 0.0f;
     float flickerTimer = 0.0f;
     float flickerLength = 0.0f;
+
+private:
+    void Fail();
+    void Blink();
 };
 
 }  // namespace pelra

@@ -146,6 +146,9 @@ void Room::ResolveSkyTexture() {
 void Room::Frame() {
     FreeReleased();
     engine->Advance(roomTime);
+    for (int index = 0; index <= lastLight; ++index) {
+        if (lights[index].IsUsed()) lights[index].Update();
+    }
     UpdateEntities();
     camera.Frame();
 }
