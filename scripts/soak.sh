@@ -55,6 +55,7 @@ PYTHON
 } > "$work/soak.keys"
 
 export ASAN_OPTIONS=quarantine_size_mb=16:halt_on_error=1:detect_leaks=1
+export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Sound goes to OpenAL's silent output: no sound card needed.
 export ALSOFT_DRIVERS=null
