@@ -134,8 +134,9 @@ TEST_F(ParticleKindTest, ASpatterLandsItsDropsAsSplats) {
     EXPECT_EQ(Live(blood, Blood::DROP), 0);
     EXPECT_EQ(Live(blood, Blood::SPLAT), 7);
     for (int i = 0; i <= blood.lastParticle; ++i) {
-        if (!blood.InUse(i)) continue;
-        EXPECT_NEAR(blood.particles[static_cast<std::size_t>(i)].position.y, 0.02f, 1e-4f);
+        const Particle& splat = blood.particles[static_cast<std::size_t>(i)];
+        if (!blood.InUse(i) || splat.kind != Blood::SPLAT) continue;
+        EXPECT_NEAR(splat.position.y, 0.02f, 1e-4f);
     }
     EXPECT_EQ(engine.state, 0) << Log();
 }
