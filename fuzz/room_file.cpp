@@ -8,7 +8,7 @@
 
 #include <set>
 
-#include "FuzzSupport.h"
+#include "GameEngine.h"
 #include "RoomData.h"
 #include "RoomJson.h"
 #include "effects/SoundSystem.h"
@@ -53,16 +53,9 @@ void CheckRoundTrip(RoomData& room) {
 // The game's own loading, as the room tests run it: no window, no sound.
 void LoadInGame(std::string_view bytes) {
     fuzz::WriteFile(fuzz::WorkFolder() / "data/world/room/fuzz.rer", bytes);
-    fuzz::WindowlessEngine windowless;
-    Engine& engine = windowless.engine;
-    engine.renderer->engine = &engine;
-    engine.renderer->ConnectParts();
-    engine.modelEngine->engine = &engine;
-    engine.room->engine = &engine;
-    engine.room->SetUp();
-    engine.soundSystem->engine = &engine;
-    engine.game->engine = &engine;
-    engine.game->Init();
+    fuzz::GameEngine game;
+    Engine& engine = game.engine;
+    fuzz::WindowlessEngine& windowless = game.windowless;
     Room& room = *engine.room;
     room.LoadRoom("fuzz");
 

@@ -20,6 +20,7 @@
 
 #include "GameRun.h"
 #include "RoomData.h"
+#include "RoomLayout.h"
 #include "actors/Unit.h"
 #include "engine/FileIO.h"
 #include "world/CameraEntity.h"
@@ -37,8 +38,6 @@ namespace {
 using Json = nlohmann::json;
 using roomtool::RoomData;
 
-constexpr int grid = FieldCell::gridSize;
-constexpr float heroRadius = 0.5f;
 constexpr std::int16_t waterMaterial = 7;
 
 // The heights the room is built to.
@@ -55,22 +54,6 @@ constexpr std::int16_t mutantSlot = 4;
 
 constexpr const char* mutantName = "basement mutant";
 
-const std::filesystem::path roomFolder = std::filesystem::path(PELRA_GAME_DIR) / "data/world/room";
-
-std::string RoomPath(const std::string& name) { return (roomFolder / (name + ".rer")).string(); }
-
-void ReadRoom(const std::string& path, RoomData& room) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr) << path;
-    const RoomFileResult read = room.Read(file);
-    std::fclose(file);
-    ASSERT_TRUE(read.Ok()) << read.Describe(path);
-}
-
-bool Walkable(const FieldCell& cell) {
-    return cell.fieldTypus == 1 || cell.fieldTypus == 4 || cell.fieldTypus == 6 || cell.fieldTypus == 7;
-}
-
 // The ground of the stairs from the lab: the landing, then the ramp falling
 // 0.25 a cell southwards from z = -6 to the flooded floor at z = -2.
 float StairGround(float z) { return std::clamp((-2.0f - z) / 4.0f, 0.0f, landingHeight); }
@@ -81,68 +64,9 @@ float PlatformRampGround(float x) { return std::clamp((x - 2.0f) * 0.2f, 0.0f, p
 
 // ---------------------------------------------------------------- layout
 
-class BasementLayoutTest : public testing::Test {
+class BasementLayoutTest : public RoomLayoutTest {
 protected:
-    void SetUp() override {
-        ReadRoom(RoomPath("station/basement"), data);
-        // The engine's room, holding the ground only, answers height and
-        // collision questions as in play.
-        room = std::make_unique<Room>();
-        for (int x = 0; x < grid; ++x) {
-            for (int z = 0; z < grid; ++z) {
-                FieldCell& cell = room->fields[x * grid + z];
-                cell.SetUp(nullptr, room.get(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(z));
-                const FieldCell& source = data.Cell(x, z);
-                cell.fieldTypus = source.fieldTypus;
-                cell.material = source.material;
-                cell.height = source.height;
-                cell.height2 = source.height2;
-            }
-        }
-    }
-
-    template <typename T = Entity>
-    T* Named(const std::string& name) const {
-        for (const auto& entity : data.entities) {
-            if (entity->name == name) return dynamic_cast<T*>(entity.get());
-        }
-        return nullptr;
-    }
-
-    template <typename T>
-    std::vector<T*> All() const {
-        std::vector<T*> found;
-        for (const auto& entity : data.entities) {
-            if (auto* typed = dynamic_cast<T*>(entity.get())) found.push_back(typed);
-        }
-        return found;
-    }
-
-    // The camera the hero standing at p switches to: the last zone holding it.
-    const CameraEntity* CameraAt(Vec3 p) const {
-        const CameraEntity* found = nullptr;
-        for (const CameraEntity* camera : All<CameraEntity>()) {
-            if (p.x >= camera->zoneX0 && p.x <= camera->zoneX1 && p.z >= camera->zoneZ0 && p.z <= camera->zoneZ1) {
-                found = camera;
-            }
-        }
-        return found;
-    }
-
-    bool Blocked(Vec3 p) const {
-        Vec3 probe = p;
-        if (room->CollideWorld(nullptr, probe, p, heroRadius, true, false, false)) return true;
-        for (Tile* tile : All<Tile>()) {
-            probe = p;
-            if (tile->Collide(probe, p, heroRadius, false)) return true;
-        }
-        return false;
-    }
-
-    const FieldCell& CellAt(int x, int z) const { return room->fields[x * grid + z]; }
-
-    RoomData data;
-    std::unique_ptr<Room> room;
+    void SetUp() override { LoadLayout("station/basement"); }
 };
 
 TEST_F(BasementLayoutTest, WalkableGroundIsClosedAndHasNoSteps) {
@@ -299,7 +223,7 @@ TEST_F(BasementLayoutTest, ItsVariablesAndTheMutantsMemorySlotAreItsOwn) {
     EXPECT_EQ(basement.set, (std::set<int>{40, 41, 42}));
     EXPECT_TRUE(basement.read.contains(std::stoi(wheelVariable)));
     int others = 0;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(roomFolder)) {
+    for (const auto& file : std::filesystem::recursive_directory_iterator(RoomFolder())) {
         if (file.path().extension() != ".rer" || file.path().string() == RoomPath("station/basement")) continue;
         SCOPED_TRACE(file.path().string());
         ++others;
