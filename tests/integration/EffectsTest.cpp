@@ -2,9 +2,7 @@
 
 #include "GameRun.h"
 #include "RoomData.h"
-#include "engine/FileIO.h"
-#include "world/EntityFactory.h"
-#include "world/ItemEntity.h"
+#include "RoomEdit.h"
 
 namespace pelra::test {
 namespace {
@@ -24,28 +22,11 @@ int RedPixels(const RgbImage& image, int left, int top, int right, int bottom) {
     return count;
 }
 
-// The hall with a handgun right ahead of the start marker.
-void PutHandgunAhead(const GameFolder& game) {
-    const std::string path = (game.path / "data/world/room/station/hall.rer").string();
-    RoomData hall;
-    {
-        FileHandle in(path, "rb");
-        ASSERT_TRUE(hall.Read(in.get()).Ok());
-    }
-    auto& handgun = static_cast<ItemEntity&>(*hall.entities.emplace_back(CreateEntity(2013)));
-    handgun.name = "test handgun";
-    handgun.position = {0.0f, 0.0f, 4.6f};
-    handgun.itemType = 2;
-    handgun.amount = 1;
-    FileHandle out(path, "wb");
-    ASSERT_TRUE(hall.Write(out.get()).empty());
-}
-
 // Shot at, the hall's mutant bleeds: drops fly, land as splats and a pool
 // spreads where it falls.
 TEST(EffectsTest, TheShotMutantBleedsOntoTheFloor) {
     GameFolder game;
-    PutHandgunAhead(game);
+    EditRoom(game, "station/hall", [](RoomData& hall) { hall.entities.push_back(Handgun({0.0f, 0.0f, 4.6f})); });
     game.Write("shoot.keys", "5 Return\n6\n8 Space\n9\n16 LeftCtrl\n44\n");
     const RunResult run = game.Run({"--room", "station/hall", "--frames", "60", "--step-ms", "100", "--keys",
                                     (game.path / "shoot.keys").string(), "--screenshot",

@@ -4,6 +4,7 @@
 
 #include "GameRun.h"
 #include "RoomData.h"
+#include "RoomEdit.h"
 #include "engine/FileIO.h"
 #include "world/EntityFactory.h"
 #include "world/ItemEntity.h"
@@ -17,23 +18,13 @@ using roomtool::RoomData;
 // The hall of this game folder with entities added: a handgun lying just
 // ahead of the start marker and a marker facing the mutant at close range.
 void PrepareHall(const GameFolder& game) {
-    const std::string path = (game.path / "data/world/room/station/hall.rer").string();
-    RoomData hall;
-    {
-        FileHandle in(path, "rb");
-        ASSERT_TRUE(hall.Read(in.get()).Ok());
-    }
-    auto& handgun = static_cast<ItemEntity&>(*hall.entities.emplace_back(CreateEntity(2013)));
-    handgun.name = "test handgun";
-    handgun.position = {0.0f, 0.0f, 4.6f};
-    handgun.itemType = 2;
-    handgun.amount = 1;
-    Entity& marker = *hall.entities.emplace_back(CreateEntity(2007));
-    marker.name = "MARKER FIGHT";
-    marker.position = {1.0f, 0.0f, 0.7f};
-    marker.rotation = {0.0f, 180.0f, 0.0f};
-    FileHandle out(path, "wb");
-    ASSERT_TRUE(hall.Write(out.get()).empty());
+    EditRoom(game, "station/hall", [](RoomData& hall) {
+        hall.entities.push_back(Handgun({0.0f, 0.0f, 4.6f}));
+        Entity& marker = *hall.entities.emplace_back(CreateEntity(2007));
+        marker.name = "MARKER FIGHT";
+        marker.position = {1.0f, 0.0f, 0.7f};
+        marker.rotation = {0.0f, 180.0f, 0.0f};
+    });
 }
 
 struct TracedRun {

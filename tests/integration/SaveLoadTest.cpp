@@ -5,9 +5,7 @@
 
 #include "GameRun.h"
 #include "RoomData.h"
-#include "engine/FileIO.h"
-#include "world/EntityFactory.h"
-#include "world/ItemEntity.h"
+#include "RoomEdit.h"
 
 namespace pelra::test {
 namespace {
@@ -18,24 +16,10 @@ using roomtool::RoomData;
 // The hall of this game folder with a handgun on the typewriter desk, in the
 // first slot so that the use key takes it before the typewriter.
 void PutHandgunAtTheTypewriter(const GameFolder& game) {
-    const std::string path = (game.path / "data/world/room/station/hall.rer").string();
-    RoomData hall;
-    {
-        FileHandle in(path, "rb");
-        ASSERT_TRUE(hall.Read(in.get()).Ok());
-    }
-    auto handgun = CreateEntity(2013);
-    auto& item = static_cast<ItemEntity&>(*handgun);
-    item.name = "test handgun";
-    item.position = {9.0f, 0.0f, -8.5f};
-    item.itemType = 2;
-    item.amount = 1;
     // Taken once: the variable removes it.
-    item.variable = 90;
-    item.value = 1;
-    hall.entities.insert(hall.entities.begin(), std::move(handgun));
-    FileHandle out(path, "wb");
-    ASSERT_TRUE(hall.Write(out.get()).empty());
+    EditRoom(game, "station/hall", [](RoomData& hall) {
+        hall.entities.insert(hall.entities.begin(), Handgun({9.0f, 0.0f, -8.5f}, 90));
+    });
 }
 
 struct TracedRun {
