@@ -14,6 +14,7 @@
 #include "graphics/TextureManager.h"
 #include "interface/Console.h"
 #include "interface/Hud.h"
+#include "interface/InventoryScreen.h"
 #include "interface/MessageBox.h"
 #include "world/MathService.h"
 #include "world/Room.h"
@@ -123,7 +124,10 @@ void SetWrap(GLint mode) {
 }  // namespace
 
 Layer2D::Layer2D()
-    : console(std::make_unique<Console>()), messageBox(std::make_unique<MessageBox>()), hud(std::make_unique<Hud>()) {}
+    : console(std::make_unique<Console>()),
+      messageBox(std::make_unique<MessageBox>()),
+      hud(std::make_unique<Hud>()),
+      inventory(std::make_unique<InventoryScreen>()) {}
 
 Layer2D::~Layer2D() = default;
 
@@ -143,6 +147,9 @@ void Layer2D::ConnectParts() {
     hud->engine = engine;
     hud->renderer = renderer;
     hud->layer2D = this;
+    inventory->engine = engine;
+    inventory->renderer = renderer;
+    inventory->layer2D = this;
 }
 
 void Layer2D::Shutdown() {}
@@ -468,6 +475,6 @@ void Layer2D::DrawSavingNotice() {
     End2D();
 }
 
-void Layer2D::DrawInventory() {}
+void Layer2D::DrawInventory() { inventory->Frame(); }
 
 }  // namespace pelra

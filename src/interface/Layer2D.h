@@ -14,6 +14,7 @@ class Engine;
 class Renderer;
 class Console;
 class Hud;
+class InventoryScreen;
 class MessageBox;
 
 // How DrawText places and colours a line of text.
@@ -66,6 +67,7 @@ public:
     std::unique_ptr<Console> console;
     std::unique_ptr<MessageBox> messageBox;
     std::unique_ptr<Hud> hud;
+    std::unique_ptr<InventoryScreen> inventory;
 
     void Init();
     // Gives the console, message box and HUD their back pointers.
