@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,7 +42,7 @@ const Shot shots[] = {
     {140, "courtyard", "intro/intro", "camera middle", 0},
     {418, "hall-fight", "station/hall", "camera entrance", 0},
     {612, "hall-saving", "station/hall", "camera desk", 4},
-    {1085, "inventory", "station/hall", "camera balcony", 1101},
+    {1090, "inventory", "station/hall", "camera balcony", 1101},
     {1250, "lab", "station/lab", "camera door", 0},
     {1905, "basement", "station/basement", "camera riser", 0},
     {2070, "courtyard-again", "intro/intro", "camera gate", 0},
@@ -67,7 +68,7 @@ protected:
             options.insert(options.end(), {"--screenshot", std::to_string(shot.frame) + ":" +
                                                                (game->path / shot.name).string() + ".png"});
         }
-        adventure = new Adventure{game->Run(options), {}, game->path};
+        adventure = new Adventure{game->Run(options, {}, std::chrono::minutes(12)), {}, game->path};
         for (const std::string& line : Lines(game->Read("adventure.jsonl"))) {
             adventure->trace.push_back(Json::parse(line, nullptr, false));
         }

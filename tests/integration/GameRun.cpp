@@ -16,15 +16,13 @@ namespace pelra::test {
 
 namespace {
 
-constexpr auto runTimeLimit = std::chrono::seconds(60);
-
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int WaitWithTimeLimit(pid_t child) {
-    const auto deadline = std::chrono::steady_clock::now() + runTimeLimit;
+int WaitWithTimeLimit(pid_t child, std::chrono::seconds timeLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -51,7 +49,8 @@ GameFolder::~GameFolder() {
     if (std::getenv("PELRA_KEEP_RUNS") == nullptr) std::filesystem::remove_all(path);
 }
 
-RunResult GameFolder::Run(const std::vector<std::string>& options, const std::vector<std::string>& environment) const {
+RunResult GameFolder::Run(const std::vector<std::string>& options, const std::vector<std::string>& environment,
+                          std::chrono::seconds timeLimit) const {
     const std::filesystem::path errorsPath = path / "stderr.txt";
     std::vector<std::string> args{PELRA_EXECUTABLE, "--root", path.string()};
     args.insert(args.end(), options.begin(), options.end());
@@ -78,7 +77,7 @@ RunResult GameFolder::Run(const std::vector<std::string>& options, const std::ve
         _exit(127);
     }
     RunResult result;
-    result.exitCode = WaitWithTimeLimit(child);
+    result.exitCode = WaitWithTimeLimit(child, timeLimit);
     result.errors = ReadFile(errorsPath);
     result.console = ReadFile(path / "console.txt");
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ public:
     GameFolder& operator=(const GameFolder&) = delete;
 
     // Starts the game in this folder with the given options and waits for it.
-    RunResult Run(const std::vector<std::string>& options, const std::vector<std::string>& environment = {}) const;
+    // A run still going after timeLimit is taken for hung and killed (exit code -2).
+    RunResult Run(const std::vector<std::string>& options, const std::vector<std::string>& environment = {},
+                  std::chrono::seconds timeLimit = std::chrono::seconds(60)) const;
     void Write(const std::string& name, const std::string& content) const;
     std::string Read(const std::string& name) const;
 
