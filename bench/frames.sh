@@ -58,7 +58,7 @@ empty=$(per_frame empty "MARKER START")
 printf "%-16s %10s %8s\n" room "us/frame" ratio
 printf "%-16s %10d %8s\n" empty "$empty" 1.00
 for entry in "intro/intro:MARKER YARD" "station/hall:MARKER START" "station/lab:MARKER START" \
-             "station/basement:MARKER START"; do
+             "station/basement:MARKER START" "station/roof:MARKER START"; do
   room=${entry%%:*}
   marker=${entry#*:}
   [ -f "$work/game/data/world/room/$room.rer" ] || continue
