@@ -205,8 +205,10 @@ TEST_F(BasementLayoutTest, ItsVariablesAndTheMutantsMemorySlotAreItsOwn) {
             if (const auto* save = dynamic_cast<const SavePoint*>(entity.get()); save && save->variable != 0) {
                 uses.set.insert(save->variable);
             }
+            // A door sets its lock variable when its key unlocks it; without a
+            // key it only reads it.
             if (const auto* door = dynamic_cast<const Door*>(entity.get()); door && door->lockVariable != 0) {
-                uses.set.insert(door->lockVariable);
+                (door->keyItem != 0 ? uses.set : uses.read).insert(door->lockVariable);
             }
             if (const auto* trigger = dynamic_cast<const TriggerEntity*>(entity.get());
                 trigger && trigger->conditionVariable != 0) {
@@ -233,7 +235,9 @@ TEST_F(BasementLayoutTest, ItsVariablesAndTheMutantsMemorySlotAreItsOwn) {
         EXPECT_FALSE(uses.slots.contains(mutantSlot));
         for (int variable : basement.set) {
             EXPECT_FALSE(uses.set.contains(variable)) << variable;
-            EXPECT_FALSE(uses.read.contains(variable)) << variable;
+            // The hall's roof door opens once the machete has been found.
+            const bool roofDoor = variable == std::stoi(macheteVariable) && file.path().string() == RoomPath("station/hall");
+            EXPECT_EQ(uses.read.contains(variable), roofDoor) << variable;
         }
     }
     EXPECT_GE(others, 3);
