@@ -3,8 +3,9 @@
 # the sanitised build (AddressSanitizer and UndefinedBehaviorSanitizer) under a
 # virtual display: the hero takes a handgun in the hall, draws, fires, puts it
 # away, walks out into the courtyard and back in, over and over. Fails on any
-# sanitizer report or reported error, and when the resident memory at the end
-# is more than 10 % above what it was after the first room change.
+# sanitizer report or reported error, and when the resident memory of the last
+# quarter of the run peaks more than 10 % above the first quarter's peak after
+# the first room change.
 #
 #   bash scripts/soak.sh [FRAMES]
 #
@@ -57,10 +58,17 @@ PYTHON
 export ASAN_OPTIONS=quarantine_size_mb=16:halt_on_error=1:detect_leaks=1
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# SDL opens D-Bus and other libraries with dlopen and closes them at exit,
+# before the leak check: their frames could no longer be named, and D-Bus's
+# own leaks would show as unreadable ones instead of matching the suppression.
+# A dlclose that does nothing keeps them mapped to the end.
+printf 'int dlclose(void* handle) { (void)handle; return 0; }\n' > "$work/keep.c"
+cc -shared -fPIC -o "$work/libkeep.so" "$work/keep.c"
+preload="$(cc -print-file-name=libasan.so) $work/libkeep.so"
 # Sound goes to OpenAL's silent output: no sound card needed.
 export ALSOFT_DRIVERS=null
 cd "$work/game"
-xvfb-run -a -s "-screen 0 1024x768x24" ./pelra --room station/hall --frames "$frames" --step-ms 100 \
+xvfb-run -a -s "-screen 0 1024x768x24" env LD_PRELOAD="$preload" ./pelra --room station/hall --frames "$frames" --step-ms 100 \
   --keys "$work/soak.keys" --trace "$work/soak.jsonl" > "$work/out.txt" 2>&1 &
 runner=$!
 : > "$work/rss.txt"
@@ -78,11 +86,21 @@ wait "$runner" || status=$?
 
 changes=$(grep -o '"room":"[^"]*"' "$work/soak.jsonl" | uniq | wc -l)
 echo "exit code: $status; frames traced: $(wc -l < "$work/soak.jsonl"); rooms entered: $changes"
-# The first room change is the first round's courtyard, about frame 80.
-first=$(awk '$1 >= 120 {print $2; exit}' "$work/rss.txt")
-last=$(tail -1 "$work/rss.txt" | cut -d' ' -f2)
-peak=$(sort -k2 -n "$work/rss.txt" | tail -1 | cut -d' ' -f2)
-echo "resident memory (kB): after the first room change ${first:-?}, at the end ${last:-?}, peak ${peak:-?}"
+# Resident memory swings by a hundred megabytes within a round (a room load
+# allocates and frees its files, the sanitizer's allocator hands memory back
+# in bursts), so single samples say little. A leak shows in the high-water
+# marks instead: the highest sample of the first quarter after the first room
+# change (the first round's courtyard, about frame 80) against the highest of
+# the last quarter.
+read -r first last peak < <(awk -v frames="$frames" '
+  $1 >= 120 && $1 < frames / 4 && $2 > first { first = $2 }
+  $1 >= frames * 3 / 4 && $2 > last { last = $2 }
+  $2 > peak { peak = $2 }
+  END { print first + 0, last + 0, peak + 0 }' "$work/rss.txt")
+[ "$first" -gt 0 ] || first=""
+[ "$last" -gt 0 ] || last=""
+echo "resident memory (kB, highest sample): first quarter after the first room change ${first:-?}," \
+  "last quarter ${last:-?}, whole run ${peak:-?}"
 if grep -q "ERROR\|runtime error" "$work/out.txt"; then
   echo "soak: sanitizer or game errors, see $work/out.txt"
   exit 1
