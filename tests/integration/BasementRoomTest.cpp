@@ -21,6 +21,7 @@
 #include "GameRun.h"
 #include "RoomData.h"
 #include "RoomLayout.h"
+#include "RoomRun.h"
 #include "actors/Unit.h"
 #include "engine/FileIO.h"
 #include "world/CameraEntity.h"
@@ -256,46 +257,12 @@ TEST_F(BasementLayoutTest, ItsVariablesAndTheMutantsMemorySlotAreItsOwn) {
 
 // ---------------------------------------------------------------- played
 
-struct BasementRun {
-    RunResult run;
-    std::vector<Json> trace;
-};
-
-// A run from a marker of a room, one time unit a frame, with a key timeline
-// (empty: no keys), its trace and any extra options.
-BasementRun Play(const GameFolder& game, const std::string& room, const std::string& marker, const std::string& keys,
-                 int frames, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> options{"--room",    room, "--marker", marker, "--frames", std::to_string(frames), "--step-ms",
-                                     "100",       "--trace", (game.path / "basement.jsonl").string()};
-    if (!keys.empty()) {
-        game.Write("basement.keys", keys);
-        options.insert(options.end(), {"--keys", (game.path / "basement.keys").string()});
-    }
-    options.insert(options.end(), extra.begin(), extra.end());
-    BasementRun result{game.Run(options), {}};
-    for (const std::string& line : Lines(game.Read("basement.jsonl"))) {
-        result.trace.push_back(Json::parse(line, nullptr, false));
-        EXPECT_FALSE(result.trace.back().is_discarded()) << line;
-    }
-    EXPECT_EQ(result.trace.size(), static_cast<std::size_t>(frames));
-    return result;
-}
+using BasementRun = RoomRun;
 
 BasementRun PlayBasement(const GameFolder& game, const std::string& marker, const std::string& keys, int frames,
                          const std::vector<std::string>& extra = {}) {
-    return Play(game, "station/basement", marker, keys, frames, extra);
+    return PlayRoom(game, "station/basement", marker, keys, frames, extra);
 }
-
-// The run ended normally and reported nothing.
-void ExpectCleanRun(const BasementRun& basement) {
-    EXPECT_EQ(basement.run.exitCode, 1) << basement.run.errors;
-    EXPECT_EQ(basement.run.errors, "");
-    EXPECT_EQ(basement.run.console.find("ERROR"), std::string::npos) << basement.run.console;
-}
-
-float Axis(const Json& line, int axis) { return line["hero"]["position"][axis].get<float>(); }
-
-float Heading(const Json& line) { return line["hero"]["rotation"][1].get<float>(); }
 
 bool HasVariable(const Json& line, const char* variable) { return line["variables"].contains(variable); }
 
@@ -389,7 +356,7 @@ TEST(BasementRoomTest, DoorsJoinTheLabAndTheBasement) {
                                "camera landing"}}) {
         SCOPED_TRACE(c.from);
         GameFolder game;
-        const BasementRun run = Play(game, c.from, c.marker, "5 Left\n11\n14 Return\n15\n", 40);
+        const BasementRun run = PlayRoom(game, c.from, c.marker, "5 Left\n11\n14 Return\n15\n", 40);
         ExpectCleanRun(run);
         ASSERT_EQ(run.trace.size(), 40u);
         EXPECT_EQ(run.trace[13]["room"], c.from);

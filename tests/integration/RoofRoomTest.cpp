@@ -23,6 +23,7 @@
 #include "RoomData.h"
 #include "RoomEdit.h"
 #include "RoomLayout.h"
+#include "RoomRun.h"
 #include "world/CameraEntity.h"
 #include "world/LogicEntities.h"
 #include "world/Markers.h"
@@ -288,45 +289,12 @@ TEST_F(RoofLayoutTest, ThePadsFieldStartsTheEndingSequence) {
 
 // ---------------------------------------------------------------- played
 
-struct RoofRun {
-    RunResult run;
-    std::vector<Json> trace;
-};
-
-// A run from a marker of a room, one time unit a frame, with a key timeline
-// (empty: no keys), its trace and any extra options.
-RoofRun Play(const GameFolder& game, const std::string& room, const std::string& marker, const std::string& keys,
-             int frames, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> options{"--room",  room,    "--marker", marker, "--frames", std::to_string(frames),
-                                     "--step-ms", "100", "--trace",  (game.path / "roof.jsonl").string()};
-    if (!keys.empty()) {
-        game.Write("roof.keys", keys);
-        options.insert(options.end(), {"--keys", (game.path / "roof.keys").string()});
-    }
-    options.insert(options.end(), extra.begin(), extra.end());
-    RoofRun result{game.Run(options), {}};
-    for (const std::string& line : Lines(game.Read("roof.jsonl"))) {
-        result.trace.push_back(Json::parse(line, nullptr, false));
-        EXPECT_FALSE(result.trace.back().is_discarded()) << line;
-    }
-    EXPECT_EQ(result.trace.size(), static_cast<std::size_t>(frames));
-    return result;
-}
+using RoofRun = RoomRun;
 
 RoofRun PlayRoof(const GameFolder& game, const std::string& marker, const std::string& keys, int frames,
                  const std::vector<std::string>& extra = {}) {
-    return Play(game, "station/roof", marker, keys, frames, extra);
+    return PlayRoom(game, "station/roof", marker, keys, frames, extra);
 }
-
-void ExpectCleanRun(const RoofRun& roof) {
-    EXPECT_EQ(roof.run.exitCode, 1) << roof.run.errors;
-    EXPECT_EQ(roof.run.errors, "");
-    EXPECT_EQ(roof.run.console.find("ERROR"), std::string::npos) << roof.run.console;
-}
-
-float Axis(const Json& line, int axis) { return line["hero"]["position"][axis].get<float>(); }
-
-float Heading(const Json& line) { return line["hero"]["rotation"][1].get<float>(); }
 
 bool Logged(const RoofRun& roof, const std::string& text) { return roof.run.console.find(text) != std::string::npos; }
 
@@ -553,7 +521,7 @@ void CutTheRoofDoorsCable(const GameFolder& game) {
 
 TEST(RoofRoomTest, TheRoofDoorIsCabledShutUntilTheMacheteIsFound) {
     GameFolder game;
-    const RoofRun run = Play(game, "station/hall", "MARKER FROM ROOF", "5 Left\n11\n14 Return\n15\n30 Return\n31\n", 60);
+    const RoofRun run = PlayRoom(game, "station/hall", "MARKER FROM ROOF", "5 Left\n11\n14 Return\n15\n30 Return\n31\n", 60);
     ExpectCleanRun(run);
     for (const Json& frame : run.trace) EXPECT_EQ(frame["room"], "station/hall");
     EXPECT_EQ(Count(run.run.console, "'roof door': Triggering Entities: 'roof door cabled'"), 2u);
@@ -589,7 +557,7 @@ TEST(RoofRoomTest, TheRoofDoorOnTheBalconyAndTheStairwellDoorJoinTheHallAndTheRo
         SCOPED_TRACE(c.way);
         GameFolder game;
         CutTheRoofDoorsCable(game);
-        const RoofRun run = Play(game, c.from, c.marker, c.keys, c.frames);
+        const RoofRun run = PlayRoom(game, c.from, c.marker, c.keys, c.frames);
         ExpectCleanRun(run);
         ASSERT_EQ(run.trace.size(), static_cast<std::size_t>(c.frames));
         const Json& using_ = run.trace[static_cast<std::size_t>(c.used - 1)];
