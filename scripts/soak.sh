@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Plays FRAMES (default 20000) frames of scripted fighting and room changes in
-# the sanitised build (AddressSanitizer and UndefinedBehaviorSanitizer) under a
-# virtual display: the hero takes a handgun in the hall, draws, fires, puts it
-# away, walks out into the courtyard and back in, over and over. Fails on any
+# Plays FRAMES (default 20000) frames of scripted fighting, saving, loading and
+# room changes in the sanitised build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) under a virtual display: the hero takes a handgun
+# in the hall, draws, fires, puts it away, walks out into the courtyard and back
+# in, saves at a typewriter by the door and loads that save, over and over. Fails on any
 # sanitizer report or reported error, and when the resident memory of the last
 # quarter of the run peaks more than 10 % above the first quarter's peak after
 # the first room change.
@@ -23,7 +24,9 @@ rm -rf "$work"
 mkdir -p "$work"
 cp -r "$build/game" "$work/game"
 
-# The hall with a handgun lying right ahead of its start marker.
+# The hall with a handgun lying right ahead of its start marker, and a save
+# point's typewriter ahead of the hero coming in from the courtyard (behind
+# the start marker, so the first round cannot use it).
 room=$work/game/data/world/room/station/hall.rer
 "$build/tools/roomtool/pelra-room" dump "$room" > "$work/hall.json"
 python3 - "$work/hall.json" <<'PYTHON'
@@ -32,17 +35,24 @@ path = sys.argv[1]
 room = json.load(open(path))
 room["entities"].append({"type": "ITEM", "name": "soak handgun", "position": [0, 0, 4.6],
                          "itemType": 2, "amount": 1})
+room["entities"].append({"type": "ITEM", "name": "soak typewriter", "position": [0, 0.9, 5.7],
+                         "visible": False, "doneTarget": "save point"})
 json.dump(room, open(path, "w"))
 PYTHON
 "$build/tools/roomtool/pelra-room" build "$work/hall.json" -o "$room"
 
-# One round of 106 frames from the hall's entrance: draw, fire twice, holster,
+# One round of 126 frames: save at the typewriter (in the first round there is
+# none to use) and load that save (F4; nothing in the first round), which
+# starts the hall again at its start marker; then draw, fire twice, holster,
 # turn, walk to the courtyard door, go through, turn, walk back to the station
 # door and come in again.
 {
   echo "5 Return"
   echo "6"
-  for ((start = 8; start + 106 < frames; start += 106)); do
+  for ((round = 8; round + 126 < frames; round += 126)); do
+    printf '%d Return\n%d\n' $((round)) $((round + 1))
+    printf '%d F4\n%d\n' $((round + 13)) $((round + 14))
+    start=$((round + 20))
     printf '%d Space\n%d\n' $((start)) $((start + 1))
     printf '%d LeftCtrl\n%d\n' $((start + 8)) $((start + 18))
     printf '%d Space\n%d\n' $((start + 26)) $((start + 27))
@@ -85,7 +95,10 @@ status=0
 wait "$runner" || status=$?
 
 changes=$(grep -o '"room":"[^"]*"' "$work/soak.jsonl" | uniq | wc -l)
-echo "exit code: $status; frames traced: $(wc -l < "$work/soak.jsonl"); rooms entered: $changes"
+saves=$(grep -c "Saving complete!" "$work/game/console.txt" || true)
+loads=$(grep -c "Loading complete!" "$work/game/console.txt" || true)
+echo "exit code: $status; frames traced: $(wc -l < "$work/soak.jsonl"); rooms entered: $changes;" \
+  "games saved: $saves; games loaded: $loads"
 # Resident memory swings by a hundred megabytes within a round (a room load
 # allocates and frees its files, the sanitizer's allocator hands memory back
 # in bursts), so single samples say little. A leak shows in the high-water

@@ -216,6 +216,8 @@ void Unit::StoreMemory() {
 }
 
 void Unit::ResetToIdle() {
+    // A dying or dead unit is never stood up again.
+    if (!IsLiving()) return;
     SetState(0, 0.0f);
     PlayAnimation("idle", 1, true, 0.5f);
 }

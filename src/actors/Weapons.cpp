@@ -81,13 +81,18 @@ void Weapon::EquipHero(const std::string& heroModel) {
     if (hero == nullptr) return;
     const AnimState running = hero->animState;
     hero->modelName = heroModel;
-    hero->SetState(standing, 0.0f);
+    // A dying hero keeps dying in the new model.
+    if (hero->IsLiving()) hero->SetState(standing, 0.0f);
     hero->ResolveModel();
     if (running.animIndex == -1) return;
     // The pose goes on on the new mesh.
     engine->modelEngine->PlayAnimation(hero->animState, hero->modelIndex, running.name, running.mode,
                                        running.time, running.loop, running.speed);
 }
+
+void Weapon::Draw(Hero& hero) { hero.SetState(combatStance, 0.0f); }
+
+void Weapon::Holster(Hero& hero) { hero.SetState(standing, 0.0f); }
 
 void Weapon::SharedStance(Hero& hero) {
     if (!hero.IsAnimation("combatidle")) hero.PlayAnimation("combatidle", 1, true, 1.0f);

@@ -41,8 +41,9 @@ public:
     virtual bool CanMove() const { return false; }
     virtual void Stance(Hero& /*hero*/) {}
     virtual void Step(Hero& /*hero*/) {}
-    virtual void Draw(Hero& /*hero*/) {}
-    virtual void Holster(Hero& /*hero*/) {}
+    // Without an animation of its own a weapon is drawn and put away at once.
+    virtual void Draw(Hero& hero);
+    virtual void Holster(Hero& hero);
     virtual void Attack(Hero& /*hero*/) {}
     virtual void Reload(Hero& /*hero*/) {}
     virtual void Tick() {}

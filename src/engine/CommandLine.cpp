@@ -13,6 +13,15 @@ bool ParsePositive(const std::string& text, int& value) {
     return failure == std::errc() && rest == end && value > 0;
 }
 
+bool ParseSeed(const std::string& text, std::optional<std::uint32_t>& seed) {
+    const char* end = text.data() + text.size();
+    std::uint32_t value = 0;
+    auto [rest, failure] = std::from_chars(text.data(), end, value);
+    if (failure != std::errc() || rest != end) return false;
+    seed = value;
+    return true;
+}
+
 bool ParseScreenshot(const std::string& text, ScreenshotRequest& request) {
     const auto colon = text.find(':');
     if (colon == std::string::npos || colon + 1 >= text.size()) return false;
@@ -29,8 +38,8 @@ void CommandLine::MakePathsAbsolute() {
 }
 
 const char* CommandLine::Usage() {
-    return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--keys FILE] [--screenshot FRAME:FILE.png]...\n"
-           "             [--room NAME [--marker NAME]] [--trace FILE]";
+    return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--seed N] [--keys FILE]\n"
+           "             [--screenshot FRAME:FILE.png]... [--room NAME [--marker NAME]] [--trace FILE]";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -57,6 +66,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             line.room = value;
         } else if (option == "--marker") {
             line.marker = value;
+            line.markerGiven = true;
+        } else if (option == "--seed") {
+            valid = ParseSeed(value, line.seed);
         } else if (option == "--keys") {
             line.keysFile = value;
         } else if (option == "--trace") {
@@ -74,6 +86,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             error = "bad value '" + value + "' for " + option;
             return std::nullopt;
         }
+    }
+    if (line.markerGiven && line.room.empty()) {
+        error = "option '--marker' needs '--room'";
+        return std::nullopt;
     }
     return line;
 }

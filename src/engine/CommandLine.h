@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +23,22 @@ struct CommandLine {
     std::string traceFile;  // one JSON line per frame
     std::string room;  // start a new game straight in this room
     std::string marker = "MARKER START";
+    bool markerGiven = false;
+    // The random numbers' seed; a fixed-clock run without one uses fixedClockSeed.
+    std::optional<std::uint32_t> seed;
+    static constexpr std::uint32_t fixedClockSeed = 1;
 
     bool Automated() const {
         return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !screenshots.empty() || !room.empty() ||
-               !traceFile.empty();
+               !traceFile.empty() || seed;
+    }
+
+    // The seed a run starts from: given, fixed for a fixed clock, else none
+    // (the real clock seeds it).
+    std::optional<std::uint32_t> RunSeed() const {
+        if (seed) return seed;
+        if (stepMs > 0) return fixedClockSeed;
+        return std::nullopt;
     }
 
     // Resolves the key, screenshot and trace files against the current folder.

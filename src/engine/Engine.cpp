@@ -191,7 +191,9 @@ void Engine::UpdateClock() {
 }
 
 bool Engine::Crossed(float timer, float mark) const {
-    if (mark == 0.0f) return timer >= 0.0f && timer - timeStep <= 0.0f;
+    // A timer reset to 0 counts as passing 0 in its first step; one that rises
+    // onto 0 exactly passes it in the step that leaves it, not in both.
+    if (mark == 0.0f) return timer > 0.0f && timer - timeStep <= 0.0f;
     return mark <= timer && timer - timeStep < mark;
 }
 

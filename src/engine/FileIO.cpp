@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace pelra {
@@ -222,6 +226,14 @@ bool FileIO::WriteLongString(std::FILE* stream, std::string_view text) const {
     return WriteFixedString(stream, text, longStringChars);
 }
 
+bool SyncFolder(const std::string& folder) {
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) return false;
+    const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
+    ::close(descriptor);
+    return synced;
+}
+
 ReplacingFile::ReplacingFile(std::string path)
     : path(std::move(path)), stream(std::fopen(NewPath().c_str(), "wb")) {}
 
@@ -240,7 +252,8 @@ bool ReplacingFile::Commit() {
         std::remove(NewPath().c_str());
         return false;
     }
-    return true;
+    // The rename itself lives in the folder.
+    return SyncFolder(std::filesystem::path(path).parent_path().string());
 }
 
 }  // namespace pelra

@@ -83,6 +83,10 @@ private:
     std::FILE* stream;
 };
 
+// Syncs a folder's own entries (names created, renamed or removed in it) to
+// disk; a file system that cannot sync folders counts as synced.
+bool SyncFolder(const std::string& folder);
+
 // A file written beside its final place ("<path>.new") and moved over it
 // only once it is complete and on disk, so the old file survives a write
 // that never finishes. Without Commit the unfinished file is removed.
@@ -94,7 +98,8 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     explicit operator bool() const { return stream != nullptr; }
     std::FILE* get() const { return stream; }
-    // Flushes, syncs and renames; false (and the old file kept) on any failure.
+    // Flushes, syncs, renames and syncs the folder, so a committed file
+    // survives a power cut; false (and the old file kept) on any failure.
     [[nodiscard]] bool Commit();
     std::string NewPath() const { return path + ".new"; }
 

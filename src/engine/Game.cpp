@@ -7,6 +7,7 @@
 #include "engine/SaveFile.h"
 #include "graphics/ModelEngine.h"
 #include "graphics/Renderer.h"
+#include "graphics/SceneRenderer.h"
 #include "interface/Layer2D.h"
 #include "interface/Menus.h"
 #include "interface/MessageBox.h"
@@ -115,7 +116,7 @@ void Game::PlayFrame() {
         return;
     }
     if (!input->ControlEnabled()) return;
-    if (input->Pressed(ACTION_INVENTORY)) {
+    if (input->Pressed(ACTION_INVENTORY) && HeroIsLiving()) {
         SetGameState(STATE_INVENTORY);
     } else if (input->Pressed(ACTION_CANCEL)) {
         SetGameState(STATE_QUIT_QUESTION);
@@ -125,6 +126,11 @@ void Game::PlayFrame() {
 bool Game::HeroHasDied() const {
     const auto* hero = dynamic_cast<const Hero*>(engine->room->HeroEntity());
     return hero != nullptr && hero->InState(Hero::dyingState) && !engine->modelEngine->IsAnimationRunning(hero->animState);
+}
+
+bool Game::HeroIsLiving() const {
+    const auto* hero = dynamic_cast<const Hero*>(engine->room->HeroEntity());
+    return hero == nullptr || hero->IsLiving();
 }
 
 // First the message, which pauses the room until the player has read it;
@@ -152,8 +158,11 @@ void Game::LoadRoom() {
     // What the hero carries goes on into the next room.
     if (const auto* leaving = dynamic_cast<const Hero*>(room.HeroEntity())) player->TakeFromHero(*leaving);
     deathAnnounced = false;
+    engine->renderer->scene->ResetStorm();
     room.LoadRoom(roomToLoad);
     if (auto* hero = dynamic_cast<Hero*>(room.PlaceHero(room.FindEntity(startMarker)))) player->ApplyToHero(*hero);
+    // The first picture of the room already shows it through the hero's camera.
+    room.ActivateCameraOfHeroZone();
     room.camera.Frame();
 }
 
@@ -261,10 +270,18 @@ Game::SaveHeader Game::ReadSaveHeader(std::int16_t slot) {
     const std::string path = SavePath(slot);
     if (!engine->FileExists(path, true)) return header;
     SaveGameRecord save;
-    header.problem = savefile::Read(path, save);
+    header.problem = ReadSave(path, save);
     header.roomName = save.roomName;
     header.saveCount = save.saveCount;
     return header;
+}
+
+std::string Game::ReadSave(const std::string& path, SaveGameRecord& save) {
+    std::string problem = savefile::Read(path, save);
+    if (problem.empty() && !engine->FileExists(engine->folders.room + save.roomFile + "." + "rer", false)) {
+        problem = "its room '" + save.roomFile + "' does not exist";
+    }
+    return problem;
 }
 
 SaveGameRecord Game::CurrentSave() {
@@ -307,11 +324,7 @@ bool Game::LoadGame(std::int16_t slot) {
     engine->LogLine(" ");
     engine->LogLine("Loading game from '" + path + "' ...");
     SaveGameRecord save;
-    std::string problem = savefile::Read(path, save);
-    if (problem.empty() && !engine->FileExists(engine->folders.room + save.roomFile + "." + "rer", false)) {
-        problem = "its room '" + save.roomFile + "' does not exist";
-    }
-    if (!problem.empty()) {
+    if (const std::string problem = ReadSave(path, save); !problem.empty()) {
         Notify("Slot " + Engine::FormatInt(slot) + " cannot be loaded: " + problem + ".");
         return false;
     }

@@ -127,7 +127,12 @@ private:
     void LoadRoomFrame();
     // The hero's death animation has run: the game goes back to the menu.
     bool HeroHasDied() const;
+    // True also while no hero is in the room.
+    bool HeroIsLiving() const;
     void EndAfterDeath();
+    // A save file's problem as the load menu and loading see it: damaged, or
+    // naming a room that is not there; empty when it can be loaded.
+    std::string ReadSave(const std::string& path, SaveGameRecord& save);
     SaveGameRecord CurrentSave();
     void ApplySave(SaveGameRecord& save);
     void LoadRoom();

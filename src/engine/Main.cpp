@@ -22,6 +22,7 @@
 #include "engine/platform/Window.h"
 #include "graphics/PngImage.h"
 #include "graphics/Renderer.h"
+#include "world/MathService.h"
 
 namespace {
 
@@ -37,11 +38,12 @@ constexpr int exitInitFailed = 1002;
 constexpr int exitShutdownFailed = 1003;
 constexpr int exitWindowNotCreated = 2001;
 
-void SaveScreenshots(const CommandLine& options, int frame, const platform::Window& window) {
+// A picture that was asked for and cannot be written ends the run as an error.
+void SaveScreenshots(Engine& engine, const CommandLine& options, int frame, const platform::Window& window) {
     for (const ScreenshotRequest& request : options.screenshots) {
         if (request.frame != frame) continue;
         if (!WritePng(request.path, CaptureFrame(window.DrawableWidth(), window.DrawableHeight()))) {
-            std::fprintf(stderr, "pelra: cannot write screenshot '%s'\n", request.path.c_str());
+            engine.ReportError("QB_ENGINE", "Screenshot '" + request.path + "' could not be written!");
         }
     }
 }
@@ -63,9 +65,10 @@ void RunMainLoop(Engine& engine, platform::Window& window, platform::Keyboard& k
         if (engine.Frame() != 0) done = true;
         trace.Write(engine, frame);
         engine.renderer->DrawFrame();
-        SaveScreenshots(options, frame, window);
+        SaveScreenshots(engine, options, frame, window);
         window.SwapBuffers();
         if (options.frames > 0 && frame >= options.frames) done = true;
+        if (engine.errorReported) done = true;
     }
 }
 
@@ -121,6 +124,7 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
         return exitInitFailed;
     }
     window.ShowCursor(false);
+    if (const auto seed = options.RunSeed()) engine->math->Seed(*seed);
     if (!options.room.empty()) engine->game->StartNewGame(options.room, options.marker);
     RunMainLoop(*engine, window, *keyboard, options, trace);
     window.CloseWindow();

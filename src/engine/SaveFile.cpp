@@ -114,8 +114,12 @@ std::string Read(const std::string& path, SaveGameRecord& save) {
 std::string Write(const std::string& path, const SaveGameRecord& save) {
     std::vector<std::uint8_t> bytes;
     if (std::string problem = Encode(save, bytes); !problem.empty()) return problem;
+    // What the reader would refuse never replaces a good save.
+    SaveGameRecord check;
+    if (std::string problem = Decode(bytes, check); !problem.empty()) return problem;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    if (std::filesystem::create_directories(folder, ignored)) SyncFolder(folder.parent_path().string());
     ReplacingFile file(path);
     if (!file) return "the file '" + file.NewPath() + "' cannot be created";
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || !file.Commit()) {

@@ -62,6 +62,12 @@ void SceneRenderer::DrawScene() {
     FadeStep();
 }
 
+void SceneRenderer::ResetStorm() {
+    lightningTimer = 0.0f;
+    thunderTimer = 0.0f;
+    flash = 0.0f;
+}
+
 void SceneRenderer::StormStep() {
     const float step = engine->TimeStep();
     RoomHeader& header = engine->room->header;

@@ -23,6 +23,8 @@ public:
 
     void DrawScene();
     void StartFade(std::int16_t mode);
+    // Every room's storm starts anew: no flash or thunder carried in.
+    void ResetStorm();
 
     struct DrawEntry {
         Entity* entity = nullptr;

@@ -119,6 +119,8 @@ void Player::UseItem(std::int16_t itemId) {
 
 void Player::Heal(std::int16_t amount) {
     auto* hero = engine->room != nullptr ? dynamic_cast<Hero*>(engine->room->HeroEntity()) : nullptr;
+    // The dead are not healed.
+    if (hero != nullptr && !hero->IsLiving()) return;
     // The hero may have been hurt since it entered the room: heal what it has now.
     if (hero != nullptr) health = hero->hitPoints;
     health = static_cast<std::int16_t>(std::min(health + amount, static_cast<int>(fullHealth)));

@@ -38,13 +38,15 @@ void CameraEntity::Init() {
     zoneHalfZ = (zoneZ1 - zoneZ0) / 2.0f;
 }
 
-void CameraEntity::Update() {
+bool CameraEntity::ZoneHoldsHero() const {
     constexpr float zoneHeight = 100.0f;
     const Entity* hero = room->HeroEntity();
-    if (!active || cameraMode == 2 || !engine->game->GameStateIs(STATE_PLAY) || hero == nullptr) return;
-    if (MathService::InBox(hero->position, 0.0f, zoneCentre, zoneHalfX, zoneHalfZ, zoneHeight, zoneHeight)) {
-        room->camera.SetActive(this);
-    }
+    if (!active || cameraMode == 2 || hero == nullptr) return false;
+    return MathService::InBox(hero->position, 0.0f, zoneCentre, zoneHalfX, zoneHalfZ, zoneHeight, zoneHeight);
+}
+
+void CameraEntity::Update() {
+    if (engine->game->GameStateIs(STATE_PLAY) && ZoneHoldsHero()) room->camera.SetActive(this);
 }
 
 }  // namespace pelra

@@ -17,6 +17,8 @@ public:
     void Update() override;
     void Init() override;
     void DescribeRecord(RecordVisitor& record) override;
+    // An active camera whose zone may choose it, with the hero in that zone.
+    bool ZoneHoldsHero() const;
 
     std::int16_t cameraMode = 0;  // 0 fixed; else follows the hero; 2 also ignores its zone
     float cameraValue1 = 4.0f;  // kept, not used

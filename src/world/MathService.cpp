@@ -39,8 +39,9 @@ float MathService::AsinDeg(float a) { return Degrees(std::asin(a)); }
 float MathService::AcosDeg(float a) { return Degrees(std::acos(a)); }
 
 float MathService::RandomRange(float a, float b) {
-    const int r = std::uniform_int_distribution<int>(0, 32767)(generator);
-    return a + (b - a) * static_cast<float>(r) / 32767.0f;
+    const int r = chosenDraws ? std::clamp(chosenDraws(), 0, largestDraw)
+                              : std::uniform_int_distribution<int>(0, largestDraw)(generator);
+    return a + (b - a) * static_cast<float>(r) / static_cast<float>(largestDraw);
 }
 
 int MathService::RandomInteger(int low, int high) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 #include "engine/Vec3.h"
@@ -32,6 +33,12 @@ public:
     static float CosDeg(float a);
     static float AsinDeg(float a);
     static float AcosDeg(float a);
+    static constexpr int largestDraw = 32767;
+    // Starts the random sequence again: the same seed, the same numbers.
+    void Seed(std::uint32_t seed) { generator.seed(seed); }
+    // Replaces the generator's draws (0 to largestDraw) with chosen ones,
+    // so that the ends of a random range can be tried; empty restores it.
+    void SetDraws(std::function<int()> draws) { chosenDraws = std::move(draws); }
     // a + (b - a) x r / 32767 with r from 0 to 32767 inclusive.
     float RandomRange(float a, float b);
     // A whole number from low to high, both included.
@@ -76,6 +83,7 @@ public:
 
 private:
     std::mt19937 generator{std::random_device{}()};
+    std::function<int()> chosenDraws;
 };
 
 }  // namespace pelra

@@ -12,6 +12,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "actors/Unit.h"
+#include "world/CameraEntity.h"
 #include "world/Entity.h"
 #include "world/EntityFactory.h"
 
@@ -248,6 +249,14 @@ void Room::RecountQuads() {
     lastQuad = -1;
     for (int index = 0; index < quadCount; ++index) {
         if (quads[index].IsUsed()) lastQuad = static_cast<std::int16_t>(index);
+    }
+}
+
+void Room::ActivateCameraOfHeroZone() {
+    // In slot order, as the cameras' own updates do: the higher slot wins.
+    for (int index = 0; index <= lastEntity; ++index) {
+        auto* camera = dynamic_cast<CameraEntity*>(entities[index].get());
+        if (camera != nullptr && camera->IsAlive() && camera->ZoneHoldsHero()) this->camera.SetActive(camera);
     }
 }
 

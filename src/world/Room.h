@@ -53,6 +53,8 @@ public:
     // Lowers lastEntity past the free slots at the top of the table.
     void DropFreeTail();
     Entity* PlaceHero(Entity* marker);
+    // Makes the camera whose zone holds the hero the active one.
+    void ActivateCameraOfHeroZone();
     Entity* HeroEntity() const { return Resolve(hero); }
 
     // References that survive removal and slot reuse.

@@ -36,11 +36,17 @@ void SoundEntity::Update() {
     if (repeatMode == 1) {
         Play(nullptr);
         engine->LogLine("Ambience sound: '" + soundName + "'");
-    } else if (repeatMode == 2 && engine->math->RandomRange(0.0f, 100.0f) < chance) {
+    } else if (repeatMode == 2 && PlaysByChance()) {
         Play(nullptr);
         engine->LogLine("Random sound: '" + soundName + "'");
     }
     timer = interval * 10.0f;
+}
+
+bool SoundEntity::PlaysByChance() {
+    // The draw runs from 0 to 100 inclusive: a sure sound must not miss the top.
+    const float draw = engine->math->RandomRange(0.0f, 100.0f);
+    return chance >= 100 || draw < chance;
 }
 
 void SoundEntity::Play(const Entity* sender) {

@@ -17,6 +17,8 @@ public:
     void DescribeRecord(RecordVisitor& record) override;
     // Plays the sound where source says; sender is the triggering entity.
     void Play(const Entity* sender);
+    // One draw against the chance: 0 never plays, 100 always.
+    bool PlaysByChance();
 
     std::string soundName;  // also the file the room loads into its sound list
     std::int16_t volume = 100;

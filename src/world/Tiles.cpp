@@ -123,10 +123,15 @@ void Door::Init() { ResolveModel(); }
 
 void Door::Trigger(std::int16_t action, Entity* /*sender*/) {
     if (action == ACTION_ACTIVATE) Open();
+    // A door that goes away while it opens takes nobody through it.
+    if (action == ACTION_REMOVE || action == ACTION_DISABLE) StopOpening();
 }
 
 void Door::Update() {
-    if (!active) return;
+    if (!active) {
+        StopOpening();
+        return;
+    }
     if (opening) {
         RunOpening();
         return;
@@ -164,9 +169,16 @@ bool Door::Locked() {
 void Door::Open() {
     opening = true;
     timer = 0.0f;
+    // Control first: switching it off stands the hero idle.
+    engine->game->input->SetControl(false);
     Entity* hero = room->HeroEntity();
     if (hero != nullptr && heroAnimation.size() >= 2) hero->PlayAnimation(heroAnimation, 1, false, 1.0f);
-    engine->game->input->SetControl(false);
+}
+
+void Door::StopOpening() {
+    if (!opening) return;
+    opening = false;
+    engine->game->input->SetControl(true);
 }
 
 void Door::RunOpening() {

@@ -71,6 +71,8 @@ private:
     // Unlocks with the key if the hero has it; true while still locked.
     bool Locked();
     void Open();
+    // Gives the player back the control an opening took.
+    void StopOpening();
     void RunOpening();
 };
 

@@ -109,5 +109,34 @@ TEST(FightTest, LosingAFightEndsInTheMainMenu) {
     EXPECT_NE(run.result.console.find("You died."), std::string::npos);
 }
 
+// While the death animation plays, Tab does not open the inventory, whose
+// weapon choice would stand the hero up again.
+TEST(FightTest, TheInventoryStaysShutWhileTheHeroDies) {
+    GameFolder first;
+    PrepareHall(first);
+    const TracedRun lost = PlayHall(first, "MARKER FIGHT", "250 Return\n251\n", 260);
+    int dying = 0;
+    for (const Json& frame : lost.frames) {
+        if (!frame["hero"].is_null() && frame["hero"]["unitState"] == 2100) {
+            dying = frame["frame"];
+            break;
+        }
+    }
+    ASSERT_GT(dying, 0);
+    GameFolder second;
+    PrepareHall(second);
+    const std::string tab = std::to_string(dying + 2) + " Tab\n" + std::to_string(dying + 3) + "\n";
+    const TracedRun run = PlayHall(second, "MARKER FIGHT", tab + "250 Return\n251\n", 260);
+    ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
+    for (const Json& frame : run.frames) {
+        if (frame["frame"] < dying) continue;
+        EXPECT_NE(frame["state"], 1101) << frame.dump();
+        if (!frame["hero"].is_null()) {
+            EXPECT_EQ(frame["hero"]["unitState"], 2100) << frame.dump();
+        }
+    }
+    EXPECT_EQ(run.frames.back()["state"], 1002);
+}
+
 }  // namespace
 }  // namespace pelra::test

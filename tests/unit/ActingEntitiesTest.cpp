@@ -7,6 +7,7 @@
 #include "world/AttackProbes.h"
 #include "world/FieldCell.h"
 #include "world/ItemEntity.h"
+#include "world/MathService.h"
 #include "world/Markers.h"
 #include "world/SoundEntity.h"
 #include "world/Tiles.h"
@@ -129,7 +130,6 @@ TEST_F(ActingTest, RandomSoundsByTheirChanceAndAmbienceRepeats) {
     for (int frame = 0; frame < 11; ++frame) Frame({}, 100);
     const std::string log = Log();
     EXPECT_EQ(log.find("Random sound: 'ambience/never'"), std::string::npos);
-    // Only a draw of exactly 100, one in 32768, would miss.
     EXPECT_NE(log.find("Random sound: 'ambience/always'"), std::string::npos);
     std::size_t plays = 0;
     for (std::size_t at = log.find("Ambience sound: 'ambience/wind'"); at != std::string::npos;
@@ -138,6 +138,33 @@ TEST_F(ActingTest, RandomSoundsByTheirChanceAndAmbienceRepeats) {
     }
     EXPECT_EQ(plays, 3u);  // at once, then every five units
 }
+
+struct ChanceCase {
+    const char* name;
+    std::int16_t chance;
+    int draw;  // 0 to 32767: the random range's bottom to its top
+    bool plays;
+};
+
+class RandomSoundChanceTest : public ActingTest, public testing::WithParamInterface<ChanceCase> {};
+
+TEST_P(RandomSoundChanceTest, PlaysByTheDrawAgainstItsChance) {
+    auto& sound = Spawn<SoundEntity>(2004);
+    sound.soundName = "ambience/drop";
+    sound.repeatMode = 2;
+    sound.chance = GetParam().chance;
+    engine.math->SetDraws([] { return GetParam().draw; });
+    Frame({}, 100);
+    engine.math->SetDraws({});
+    EXPECT_EQ(Log().find("Random sound: 'ambience/drop'") != std::string::npos, GetParam().plays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, RandomSoundChanceTest,
+                         testing::Values(ChanceCase{"NoneAtTheLowestDraw", 0, 0, false},
+                                         ChanceCase{"SureAtTheHighestDraw", 100, MathService::largestDraw, true},
+                                         ChanceCase{"HalfBelowItsMark", 50, 16383, true},
+                                         ChanceCase{"HalfAtItsMark", 50, 16384, false}),
+                         [](const testing::TestParamInfo<ChanceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActingTest, SoundFromAMissingSourceIsReported) {
     auto& sound = Spawn<SoundEntity>(2004);
@@ -217,6 +244,50 @@ TEST_F(DoorTest, HeroOutsideTheUseBoxOrFacingAwayCannotUseIt) {
     hero->rotation.y = 0.0f;
     Use();
     EXPECT_TRUE(door.opening);
+}
+
+// Switching control off stands the hero idle; the door's animation for the
+// hero comes after it and stays.
+TEST_F(DoorTest, HeroPlaysTheDoorsAnimationWhileItOpens) {
+    door.lockVariable = 0;
+    door.heroAnimation = "opendoor";
+    door.enterDelay = 5.0f;
+    Frame({keyReturn}, 100);
+    ASSERT_TRUE(door.opening);
+    EXPECT_EQ(hero->animState.name, "opendoor");
+    Frame({}, 100);
+    EXPECT_EQ(hero->animState.name, "opendoor");
+}
+
+class DoorGoneWhileOpeningTest : public DoorTest, public testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(DoorGoneWhileOpeningTest, GivesTheControlBack) {
+    door.lockVariable = 0;
+    door.name = "door";
+    door.enterDelay = 5.0f;
+    Frame({keyReturn}, 100);
+    ASSERT_TRUE(door.opening);
+    ASSERT_FALSE(TheInput().ControlEnabled());
+    TheRoom().TriggerEntities("door", GetParam(), nullptr);
+    for (int frame = 0; frame < 60; ++frame) Frame({}, 100);
+    EXPECT_TRUE(TheInput().ControlEnabled());
+    EXPECT_EQ(TheGame().gameState, STATE_PLAY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, DoorGoneWhileOpeningTest, testing::Values(ACTION_DISABLE, ACTION_REMOVE),
+                         [](const testing::TestParamInfo<std::int16_t>& info) {
+                             return info.param == ACTION_DISABLE ? std::string("Disabled") : std::string("Removed");
+                         });
+
+TEST_F(DoorTest, SwitchedOffWithoutATriggerGivesTheControlBackToo) {
+    door.lockVariable = 0;
+    door.enterDelay = 5.0f;
+    Frame({keyReturn}, 100);
+    ASSERT_TRUE(door.opening);
+    door.active = false;
+    Frame({}, 100);
+    EXPECT_TRUE(TheInput().ControlEnabled());
+    EXPECT_FALSE(door.opening);
 }
 
 TEST_F(ActingTest, TileSpinsAndTravelsAlongItsMarkers) {

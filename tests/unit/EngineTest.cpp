@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, CrossedTest,
                                          CrossingCase{"jumpsOverTheMark", 0.0f, 2.0f, 5.0f, 3},
                                          CrossingCase{"zeroMarkAfterAReset", 0.0f, 1.0f, 0.0f, 1},
                                          CrossingCase{"negativeTimerPassesZero", -1.5f, 1.0f, 0.0f, 2},
+                                         CrossingCase{"risesOntoZeroExactly", -3.0f, 1.0f, 0.0f, 4},
                                          CrossingCase{"alreadyPastTheMark", 6.0f, 1.0f, 5.0f, -1}),
                          [](const testing::TestParamInfo<CrossingCase>& info) { return info.param.name; });
 

@@ -287,6 +287,9 @@ std::string SaveHeader(const std::string& roomName, std::int16_t saveCount) {
 TEST_F(MenusFixture, RefreshSlotsReadsTheHeadersOfPresentSaves) {
     test::TempFolder folder;
     std::filesystem::create_directories(folder.path / "data/world/savegame");
+    // The saves' room; a save naming a missing one is damaged.
+    std::filesystem::create_directories(folder.path / "data/world/room/station");
+    folder.Write("data/world/room/station/hall.rer", "");
     folder.Write("data/world/savegame/save2.dat", SaveHeader("Pump Hall", 7));
     folder.Write("data/world/savegame/save3.dat", SaveHeader("Cut Short", 2).substr(0, 100));
     folder.Write("data/world/savegame/save4.dat", SaveHeader(std::string(32, 'R'), 300));

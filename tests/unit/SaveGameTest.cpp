@@ -348,6 +348,10 @@ TEST_P(RefusedLoadTest, LeavesTheGameAsItWas) {
     ASSERT_TRUE(Box().Showing());
     EXPECT_EQ(Box().lines[0].substr(0, 25), std::string(GetParam().notice).substr(0, 25));
     EXPECT_EQ(Box().messageType, MessageBox::timed);
+    // The load menu shows a save file as damaged, with the same reason.
+    if (std::filesystem::is_regular_file(TheGame().SavePath(2))) {
+        EXPECT_EQ("Slot 2 cannot be loaded: " + TheGame().ReadSaveHeader(2).problem + ".", GetParam().notice);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -367,6 +371,19 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const std::string& saveFile) { std::filesystem::create_directories(saveFile); },
                         "Slot 2 cannot be loaded: the file cannot be read."}),
     [](const testing::TestParamInfo<RefusedLoadCase>& info) { return info.param.name; });
+
+// A save point fired while the hero dies would write what loading refuses.
+TEST_F(GameSaveTest, ASaveTheGameWouldRefuseKeepsTheOldOne) {
+    WriteSave(3, FilledSave());
+    TheGame().saveCount = 12;
+    hero->hitPoints = 0;
+    TheGame().SaveGame();
+    EXPECT_EQ(ReadSlot(3).player.health, 73);
+    EXPECT_EQ(TheGame().saveCount, 12);
+    EXPECT_EQ(TheGame().gameState, STATE_PLAY);
+    EXPECT_NE(Log().find("The game could not be saved: its hero has no health."), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Saving complete!"), std::string::npos);
+}
 
 TEST_F(GameSaveTest, QuickLoadLoadsTheCurrentSlotInAnyState) {
     SaveGameRecord save = FilledSave();

@@ -100,5 +100,30 @@ TEST(TraceOptionTest, TraceFileMakesTheRunAutomatedAndIsResolvedLikeTheOthers) {
     EXPECT_FALSE(CommandLine::Parse({"--trace"}, error));
 }
 
+TEST(SeedOptionTest, ASeedIsAWholeNumberAndAFixedClockHasOneOfItsOwn) {
+    std::string error;
+    const auto seeded = CommandLine::Parse({"--seed", "0"}, error);
+    ASSERT_TRUE(seeded) << error;
+    EXPECT_TRUE(seeded->Automated());
+    EXPECT_EQ(seeded->RunSeed(), 0u);
+    const auto fixedClock = CommandLine::Parse({"--step-ms", "100"}, error);
+    ASSERT_TRUE(fixedClock) << error;
+    EXPECT_EQ(fixedClock->RunSeed(), CommandLine::fixedClockSeed);
+    const auto realClock = CommandLine::Parse({"--frames", "3"}, error);
+    ASSERT_TRUE(realClock) << error;
+    EXPECT_FALSE(realClock->RunSeed());
+    for (const char* bad : {"-1", "x", "4294967296", ""}) {
+        EXPECT_FALSE(CommandLine::Parse({"--seed", bad}, error)) << bad;
+        EXPECT_EQ(error, "bad value '" + std::string(bad) + "' for --seed");
+    }
+}
+
+TEST(MarkerOptionTest, AMarkerNeedsARoom) {
+    std::string error;
+    EXPECT_FALSE(CommandLine::Parse({"--marker", "MARKER YARD"}, error));
+    EXPECT_EQ(error, "option '--marker' needs '--room'");
+    EXPECT_TRUE(CommandLine::Parse({"--marker", "MARKER YARD", "--room", "intro/intro"}, error));
+}
+
 }  // namespace
 }  // namespace pelra

@@ -221,6 +221,50 @@ INSTANTIATE_TEST_SUITE_P(Arrows, MacheteStepTest,
                                          StepCase{"Right", 205, "sidestep", 1, {1.0f, 0, 0}}),
                          [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
+class DyingHeroTest : public CombatTest {
+protected:
+    DyingHeroTest() {
+        ThePlayer().AddItem(2, 1, -1);
+        ThePlayer().AddItem(21, 1, -1);
+        hero->modelName = "";
+        hero->Hit(mutant, hero->position, 2, 200);
+    }
+    void ExpectStillDying() {
+        EXPECT_EQ(hero->unitState, Hero::dyingState);
+        EXPECT_EQ(hero->hitPoints, 0);
+    }
+};
+
+// Nothing the player can still do brings a dying hero back to its feet.
+TEST_F(DyingHeroTest, EquippingDoesNotStandItUp) {
+    ThePlayer().SelectWeapon(1);
+    ExpectStillDying();
+}
+
+TEST_F(DyingHeroTest, ControlSwitchesDoNotStandItUp) {
+    TheInput().SetControl(false);
+    TheInput().SetControl(true);
+    ExpectStillDying();
+}
+
+TEST_F(DyingHeroTest, AFirstAidSprayDoesNotHealIt) {
+    ThePlayer().UseItem(21);
+    ExpectStillDying();
+}
+
+// Weapons of the spare slots have no drawing of their own: the hero still
+// goes into combat and back.
+TEST_F(CombatTest, AWeaponWithoutDrawingIsDrawnAndPutAwayAtOnce) {
+    ThePlayer().WeaponAt(4)->owned = true;
+    ThePlayer().SelectWeapon(4);
+    Frame({keySpace}, 100);
+    Frames(2);
+    EXPECT_EQ(hero->unitState, 1000);
+    Frame({keySpace}, 100);
+    Frames(2);
+    EXPECT_EQ(hero->unitState, 0);
+}
+
 // Hurt after entering the room, the hero is healed from what it has left.
 TEST_F(CombatTest, HealingStartsFromTheHerosHealthOfTheMoment) {
     ThePlayer().health = 100;
