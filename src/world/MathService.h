@@ -72,7 +72,8 @@ public:
     static bool InBox(Vec3 p, float r, Vec3 c, float halfX, float halfZ, float up, float down);
     static bool InCylinder(Vec3 p, float r, Vec3 c, float radius, float up, float down);
     static void PushOutOfCylinder(Vec3& position, float r, Vec3 c, float radius);
-    void PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, float halfX, float halfZ);
+    // Onto the side of the box the body came through, from previous; never across.
+    static void PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, float halfX, float halfZ);
 
 private:
     std::mt19937 generator{std::random_device{}()};
