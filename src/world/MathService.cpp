@@ -24,13 +24,6 @@ void TurnAngle(float& angle, float wanted, float step) {
     }
 }
 
-// +1 or -1 for the side of a box where previous stood, or where the body
-// stands when previous was on the middle line.
-float SideSign(float previousOffset, float offset) {
-    const float side = previousOffset != 0.0f ? previousOffset : offset;
-    return side > 0.0f ? 1.0f : -1.0f;
-}
-
 }  // namespace
 
 void MathService::Init() { generator.seed(static_cast<unsigned>(std::time(nullptr))); }
@@ -150,7 +143,7 @@ void MathService::PushOutOfCylinder(Vec3& position, float r, Vec3 c, float radiu
     MoveForward({0.0f, yaw, 0.0f}, position, radius + r);
 }
 
-void MathService::PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, float halfX, float halfZ) {
+BoxSide MathService::EntrySide(Vec3 position, Vec3 previous, Vec3 c, float halfX, float halfZ) {
     const float dx = previous.x - c.x;
     const float dz = previous.z - c.z;
     // The box's diagonals, drawn on through its corners, part the plane into
@@ -161,12 +154,27 @@ void MathService::PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, f
     const float towardZ = Abs(dz) * std::max(halfX, leastHalf);
     // On a diagonal the +z half goes to the x sides, the -z half to the z sides.
     const bool xSide = towardX > towardZ || (towardX == towardZ && dz > 0.0f);
+    return xSide ? SideOn(BOX_X, dx, position.x - c.x) : SideOn(BOX_Z, dz, position.z - c.z);
+}
+
+BoxSide MathService::SideOn(BoxAxis axis, float previousOffset, float offset) {
     // Back to the side where previous stood, never across.
-    if (xSide) {
-        position.x = SideSign(dx, position.x - c.x) * (halfX + r) + c.x;
-    } else {
-        position.z = SideSign(dz, position.z - c.z) * (halfZ + r) + c.z;
+    const float side = previousOffset != 0.0f ? previousOffset : offset;
+    if (axis == BOX_X) return side > 0.0f ? BOX_PLUS_X : BOX_MINUS_X;
+    return side > 0.0f ? BOX_PLUS_Z : BOX_MINUS_Z;
+}
+
+void MathService::PushOntoSide(Vec3& position, BoxSide side, float r, Vec3 c, float halfX, float halfZ) {
+    switch (side) {
+        case BOX_MINUS_X: position.x = c.x - halfX - r; return;
+        case BOX_PLUS_X: position.x = c.x + halfX + r; return;
+        case BOX_MINUS_Z: position.z = c.z - halfZ - r; return;
+        case BOX_PLUS_Z: position.z = c.z + halfZ + r; return;
     }
+}
+
+void MathService::PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, float halfX, float halfZ) {
+    PushOntoSide(position, EntrySide(position, previous, c, halfX, halfZ), r, c, halfX, halfZ);
 }
 
 float MathService::FadeWindow(float in, float out, float t) {
