@@ -140,9 +140,9 @@ Unit* Unit::TargetUnit() { return HasTarget() ? room->ResolveAs<Unit>(target) : 
 
 bool Unit::HasTarget() {
     if (!target.IsSet()) return false;
-    Entity* entity = room->Resolve(target);
-    const auto* unit = dynamic_cast<const Unit*>(entity);
-    if (entity == nullptr || (unit != nullptr && !unit->IsLiving())) {
+    // A named target may be any entity: only a living unit can be chased.
+    const auto* unit = room->ResolveAs<Unit>(target);
+    if (unit == nullptr || !unit->IsLiving()) {
         target.Clear();
         return false;
     }
@@ -156,20 +156,16 @@ void Unit::TurnToward(const Entity* other, float speed) {
 }
 
 bool Unit::InReach(float reach, float maxAngle) {
-    if (!HasTarget()) return false;
-    const Entity& other = *room->Resolve(target);
-    const auto* unit = dynamic_cast<const Unit*>(&other);
-    const float radius = unit != nullptr ? unit->collisionRadius : 0.0f;
-    if (!(MathService::DistanceXZ(position, other.position) < reach + radius)) return false;
-    return MathService::AngleDiff(rotation.y, MathService::HeadingTo(position, other.position, 1)) < maxAngle;
+    const Unit* other = TargetUnit();
+    if (other == nullptr) return false;
+    if (!(MathService::DistanceXZ(position, other->position) < reach + other->collisionRadius)) return false;
+    return MathService::AngleDiff(rotation.y, MathService::HeadingTo(position, other->position, 1)) < maxAngle;
 }
 
 Vec3 Unit::AimPoint() {
-    if (!HasTarget()) return position;
-    const Entity& other = *room->Resolve(target);
-    const auto* unit = dynamic_cast<const Unit*>(&other);
-    const float height = unit != nullptr ? unit->collisionHeight : 0.0f;
-    return {other.position.x, other.position.y + height / 2.0f, other.position.z};
+    const Unit* other = TargetUnit();
+    if (other == nullptr) return position;
+    return {other->position.x, other->position.y + other->collisionHeight / 2.0f, other->position.z};
 }
 
 float Unit::AimPitch() {

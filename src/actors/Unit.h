@@ -42,7 +42,7 @@ public:
     bool Perceives(const Entity& other) const;
     Unit* FindNearestPerceived(std::int16_t searchTeam) const;
     void AcquireTarget(std::int16_t searchTeam);
-    // Drops a target that left the room or no longer lives.
+    // Drops a target that left the room, is no unit or no longer lives.
     bool HasTarget();
     // The target while it is a living unit, else null.
     Unit* TargetUnit();

@@ -16,6 +16,9 @@ namespace {
 constexpr Vec3 bloodRed{0.3f, 0.0f, 0.0f};
 constexpr std::int16_t blendAdd = 1;
 constexpr std::int16_t blendDarkenThenAdd = 2;
+// A sprite is drawn in its own x = 0 plane; a quarter turn about z lays it on
+// the ground, where its tilt only spins it.
+constexpr Vec3 flatOnGround{0.0f, 0.0f, 90.0f};
 
 ParticleSystem::SpriteLook Cell(std::int16_t texture, float width, float height, float tilt, bool billboard,
                                 bool upright = false) {
@@ -75,8 +78,7 @@ void Blood::Spatter(int drops, Vec3 point) {
 void Blood::Pool(float size) {
     SetCapacity(1);
     const Vec3 onGround{position.x, position.y + 0.02f, position.z};
-    // Lying flat: turned a quarter about its own x axis.
-    CreateSprite(POOL, onGround, rotation, size, bloodRed, blendDarkenThenAdd, 1.0f,
+    CreateSprite(POOL, onGround, flatOnGround, size, bloodRed, blendDarkenThenAdd, 1.0f,
                  Cell(FindTexture("effect/blood/blood"), 64, 64, 90.0f, false));
     growth = 0.05f;
     life = 60.0f;
@@ -95,7 +97,7 @@ void Blood::Update() {
                 const Vec3 landed{particle.position.x, ground + 0.02f, particle.position.z};
                 const Particle drop = particle;
                 KillParticle(index);
-                CreateSprite(SPLAT, landed, {0.0f, 0.0f, 90.0f}, drop.size, drop.color, drop.mode, 1.0f,
+                CreateSprite(SPLAT, landed, flatOnGround, drop.size, drop.color, drop.mode, 1.0f,
                              Cell(FindTexture("effect/blood/blood"), 64, 64, RandomRange(0.0f, 360.0f), false));
                 return;
             }

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Record.h"
 #include "world/MathService.h"
+#include "world/Room.h"
 
 namespace pelra {
 
@@ -51,8 +52,28 @@ bool FieldCell::Collide(Vec3& position, Vec3 previous, float radius, bool resolv
     if (IsWalkable()) return false;
     const float reach = radius + 0.5f;
     if (!(MathService::Abs(position.x - centre.x) < reach && MathService::Abs(position.z - centre.z) < reach)) return false;
-    if (resolve) engine->math->PushOutOfBox(position, previous, radius, centre, 0.5f, 0.5f);
+    if (resolve) PushOut(position, previous, radius);
     return true;
+}
+
+void FieldCell::PushOut(Vec3& position, Vec3 previous, float radius) const {
+    BoxSide side = MathService::EntrySide(position, previous, centre, 0.5f, 0.5f);
+    // A side shared with a blocked neighbour lies inside the wall and would
+    // push the body back along it: out across the other axis instead.
+    if (BlockedBeyond(side)) {
+        const BoxSide across = side == BOX_MINUS_X || side == BOX_PLUS_X
+                                   ? MathService::SideOn(BOX_Z, previous.z - centre.z, position.z - centre.z)
+                                   : MathService::SideOn(BOX_X, previous.x - centre.x, position.x - centre.x);
+        if (!BlockedBeyond(across)) side = across;
+    }
+    MathService::PushOntoSide(position, side, radius, centre, 0.5f, 0.5f);
+}
+
+bool FieldCell::BlockedBeyond(BoxSide side) const {
+    const float dx = side == BOX_MINUS_X ? -1.0f : side == BOX_PLUS_X ? 1.0f : 0.0f;
+    const float dz = side == BOX_MINUS_Z ? -1.0f : side == BOX_PLUS_Z ? 1.0f : 0.0f;
+    const FieldCell* neighbour = room->CellAt(centre.x + dx, centre.z + dz);
+    return neighbour != nullptr && !neighbour->IsWalkable();
 }
 
 void FieldCell::PlayFootstep(Vec3 position) const {

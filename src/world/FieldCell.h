@@ -10,6 +10,7 @@ namespace pelra {
 class Engine;
 class Room;
 class RecordVisitor;
+enum BoxSide : std::int16_t;
 
 // One 1 x 1 ground cell of the room's 60 x 60 grid.
 class FieldCell {
@@ -26,7 +27,8 @@ public:
     bool IsWalkable() const;
     // A blocked cell stops a body of radius that comes within half a cell
     // plus radius of its centre along both axes, at any height; with resolve
-    // the body goes back out through the side it came in by.
+    // the body goes back out through the side it came in by, unless that side
+    // faces another blocked cell.
     bool Collide(Vec3& position, Vec3 previous, float radius, bool resolve) const;
     // One of the material's four footstep sounds at position.
     void PlayFootstep(Vec3 position) const;
@@ -45,6 +47,11 @@ public:
     std::int16_t gridX = 0;
     std::int16_t gridZ = 0;
     Vec3 centre;
+
+private:
+    void PushOut(Vec3& position, Vec3 previous, float radius) const;
+    // The cell across that side is on the grid and blocked.
+    bool BlockedBeyond(BoxSide side) const;
 };
 
 }  // namespace pelra

@@ -52,13 +52,7 @@ void Light::Update() {
             return;
         }
         case FADE: {
-            // A triangle wave of 100 steps; the step count wraps in 16 bits.
-            const double steps = std::trunc(static_cast<double>((t + effectPhase) * effectSpeed * 10.0f));
-            const auto wrapped = std::isfinite(steps) ? static_cast<std::int16_t>(static_cast<std::int64_t>(std::fmod(steps, 65536.0)))
-                                                      : std::int16_t{0};
-            float f = static_cast<float>(wrapped % 100) / 100.0f;
-            if (f >= 0.5f) f = 1.0f - f;
-            currentColor = Mix(color2, color, 2.0f * f);
+            currentColor = Mix(color2, color, FadeShare(t));
             return;
         }
         case FAILING: Fail(); return;
@@ -72,6 +66,18 @@ void Light::Update() {
             return;
         default: engine->ReportError("QB_LIGHT", "Undefined light effect (" + Engine::FormatInt(effect) + ") !");
     }
+}
+
+// A triangle wave of 100 steps. The step count is kept whole and wide, and
+// its remainder never negative, so the colour stays between the two colours
+// however long the room runs and whatever the phase.
+float Light::FadeShare(float t) const {
+    const double steps = std::trunc((static_cast<double>(t) + effectPhase) * effectSpeed * 10.0);
+    if (!std::isfinite(steps)) return 0.0f;
+    double inWave = std::fmod(steps, 100.0);
+    if (inWave < 0.0) inWave += 100.0;
+    const float f = static_cast<float>(inWave) / 100.0f;
+    return 2.0f * (f >= 0.5f ? 1.0f - f : f);
 }
 
 void Light::Fail() {

@@ -52,6 +52,8 @@ public:
     float flickerLength = 0.0f;
 
 private:
+    // Share of the base colour of the fade at room time t, 0 to 1.
+    float FadeShare(float t) const;
     void Fail();
     void Blink();
 };

@@ -1,11 +1,8 @@
 #include "world/MathService.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <ctime>
-
-#include "engine/Engine.h"
 
 namespace pelra {
 
@@ -146,27 +143,38 @@ void MathService::PushOutOfCylinder(Vec3& position, float r, Vec3 c, float radiu
     MoveForward({0.0f, yaw, 0.0f}, position, radius + r);
 }
 
+BoxSide MathService::EntrySide(Vec3 position, Vec3 previous, Vec3 c, float halfX, float halfZ) {
+    const float dx = previous.x - c.x;
+    const float dz = previous.z - c.z;
+    // The box's diagonals, drawn on through its corners, part the plane into
+    // the regions of its four sides. Compared multiplied out, and with a least
+    // thickness, so that a box of no depth or no width still has two sides.
+    constexpr float leastHalf = 0.001f;
+    const float towardX = Abs(dx) * std::max(halfZ, leastHalf);
+    const float towardZ = Abs(dz) * std::max(halfX, leastHalf);
+    // On a diagonal the +z half goes to the x sides, the -z half to the z sides.
+    const bool xSide = towardX > towardZ || (towardX == towardZ && dz > 0.0f);
+    return xSide ? SideOn(BOX_X, dx, position.x - c.x) : SideOn(BOX_Z, dz, position.z - c.z);
+}
+
+BoxSide MathService::SideOn(BoxAxis axis, float previousOffset, float offset) {
+    // Back to the side where previous stood, never across.
+    const float side = previousOffset != 0.0f ? previousOffset : offset;
+    if (axis == BOX_X) return side > 0.0f ? BOX_PLUS_X : BOX_MINUS_X;
+    return side > 0.0f ? BOX_PLUS_Z : BOX_MINUS_Z;
+}
+
+void MathService::PushOntoSide(Vec3& position, BoxSide side, float r, Vec3 c, float halfX, float halfZ) {
+    switch (side) {
+        case BOX_MINUS_X: position.x = c.x - halfX - r; return;
+        case BOX_PLUS_X: position.x = c.x + halfX + r; return;
+        case BOX_MINUS_Z: position.z = c.z - halfZ - r; return;
+        case BOX_PLUS_Z: position.z = c.z + halfZ + r; return;
+    }
+}
+
 void MathService::PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, float halfX, float halfZ) {
-    const std::array<std::array<float, 2>, 4> corners{{
-        {c.x - halfX, c.z - halfZ}, {c.x + halfX, c.z - halfZ}, {c.x - halfX, c.z + halfZ}, {c.x + halfX, c.z + halfZ}}};
-    const float ratio = halfX / halfZ;
-    const float qx = (previous.x - c.x) / ratio + c.x;
-    const float qz = (previous.z - c.z) * ratio + c.z;
-    std::array<float, 4> distance{};
-    for (int k = 0; k < 4; ++k) distance[k] = std::sqrt(Square(corners[k][0] - qx) + Square(corners[k][1] - qz));
-    std::array<int, 4> order{0, 1, 2, 3};
-    for (int i = 1; i < 4; ++i) {
-        for (int j = i; j > 0 && distance[order[j]] < distance[order[j - 1]]; --j) std::swap(order[j], order[j - 1]);
-    }
-    const int pair = (1 << order[0]) | (1 << order[1]);
-    switch (pair) {
-        case 0b0011: position.z = c.z - halfZ - r; break;  // corners 0 and 1
-        case 0b0101: position.x = c.x - halfX - r; break;  // corners 0 and 2
-        case 0b1010: position.x = c.x + halfX + r; break;  // corners 1 and 3
-        case 0b1100: position.z = c.z + halfZ + r; break;  // corners 2 and 3
-        default:
-            if (engine != nullptr) engine->ReportError("QB_MATH", "No edge found to clip against!");
-    }
+    PushOntoSide(position, EntrySide(position, previous, c, halfX, halfZ), r, c, halfX, halfZ);
 }
 
 float MathService::FadeWindow(float in, float out, float t) {

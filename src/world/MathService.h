@@ -15,6 +15,10 @@ enum TurnSide : std::int16_t {
     TURN_ADD = 4,
 };
 
+// The four sides of a box in the x-z plane, and its two axes.
+enum BoxSide : std::int16_t { BOX_MINUS_X, BOX_PLUS_X, BOX_MINUS_Z, BOX_PLUS_Z };
+enum BoxAxis : std::int16_t { BOX_X, BOX_Z };
+
 // Geometry shared by all spatial code: vectors, angles in degrees, and the
 // containment tests and push-outs of tiles, doors, fields and units.
 class MathService {
@@ -79,7 +83,16 @@ public:
     static bool InBox(Vec3 p, float r, Vec3 c, float halfX, float halfZ, float up, float down);
     static bool InCylinder(Vec3 p, float r, Vec3 c, float radius, float up, float down);
     static void PushOutOfCylinder(Vec3& position, float r, Vec3 c, float radius);
-    void PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, float halfX, float halfZ);
+    // The side of a box through which a body moving from previous to
+    // position comes in.
+    static BoxSide EntrySide(Vec3 position, Vec3 previous, Vec3 c, float halfX, float halfZ);
+    // The side on axis where previous stood, or where the body is when
+    // previous was on the middle line.
+    static BoxSide SideOn(BoxAxis axis, float previousOffset, float offset);
+    // Moves position onto a side of the box widened by r; x and z only.
+    static void PushOntoSide(Vec3& position, BoxSide side, float r, Vec3 c, float halfX, float halfZ);
+    // Onto the side of the box the body came through, from previous; never across.
+    static void PushOutOfBox(Vec3& position, Vec3 previous, float r, Vec3 c, float halfX, float halfZ);
 
 private:
     std::mt19937 generator{std::random_device{}()};

@@ -15,6 +15,7 @@
 #include "world/CameraEntity.h"
 #include "world/Entity.h"
 #include "world/EntityFactory.h"
+#include "world/MathService.h"
 
 namespace pelra {
 
@@ -295,7 +296,33 @@ Unit* Room::FindHitUnit(Vec3 point, float radius, std::int16_t team, bool living
 
 bool Room::CollideWorld(const Entity* mover, Vec3& position, Vec3 previous, float radius, bool withFields,
                         bool withEntities, bool resolve) {
+    float pushed = 0.0f;
+    if (!resolve) return CollideOnce(mover, position, previous, radius, withFields, withEntities, false, pushed);
+    // One solid's push-out can move the body into another, so the push-outs
+    // repeat until the body is clear of all or rests against them.
+    constexpr int passes = 16;
+    constexpr float settled = 0.001f;
     bool hit = false;
+    for (int pass = 0; pass < passes; ++pass) {
+        pushed = 0.0f;
+        if (!CollideOnce(mover, position, previous, radius, withFields, withEntities, true, pushed)) return hit;
+        hit = true;
+        if (pushed < settled) return true;
+    }
+    // Wedged between solids that push it back and forth: it stays where it was.
+    position = previous;
+    return true;
+}
+
+bool Room::CollideOnce(const Entity* mover, Vec3& position, Vec3 previous, float radius, bool withFields,
+                       bool withEntities, bool resolve, float& pushed) {
+    bool hit = false;
+    const auto collide = [&](auto& solid) {
+        const Vec3 before = position;
+        if (!solid.Collide(position, previous, radius, resolve)) return;
+        hit = true;
+        pushed += MathService::DistanceXZ(before, position);
+    };
     if (withFields && CellAt(position.x, position.z) != nullptr) {
         // The cells under the body's square, one more on every side, kept on
         // the grid whatever the radius.
@@ -309,16 +336,13 @@ bool Room::CollideWorld(const Entity* mover, Vec3& position, Vec3 previous, floa
         const int z0 = std::clamp(cell(position.z - radius) - 1, 0, last);
         const int z1 = std::clamp(cell(position.z + radius) + 1, 0, last);
         for (int x = x0; x <= x1; ++x) {
-            for (int z = z0; z <= z1; ++z) {
-                if (Cell(x, z).Collide(position, previous, radius, resolve)) hit = true;
-            }
+            for (int z = z0; z <= z1; ++z) collide(Cell(x, z));
         }
     }
     if (withEntities) {
         for (int index = 0; index <= lastEntity; ++index) {
             Entity& entity = *entities[index];
-            if (&entity == mover || !entity.IsAlive()) continue;
-            if (entity.Collide(position, previous, radius, resolve)) hit = true;
+            if (&entity != mover && entity.IsAlive()) collide(entity);
         }
     }
     return hit;

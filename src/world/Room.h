@@ -80,6 +80,8 @@ public:
                       std::int16_t kind, std::int16_t damage, Entity* exclude) const;
     // Moves a body of radius from previous to position against the blocked
     // cells and the live entities other than mover; true when anything hit.
+    // Resolving, the body ends clear of them all, or back at previous when
+    // they leave it no room.
     bool CollideWorld(const Entity* mover, Vec3& position, Vec3 previous, float radius, bool withFields,
                       bool withEntities, bool resolve);
 
@@ -97,6 +99,11 @@ public:
     std::int16_t skyTexture = -1;
 
 private:
+    // One pass of CollideWorld over the blocked cells and the entities; adds
+    // to pushed how far their push-outs moved the body.
+    bool CollideOnce(const Entity* mover, Vec3& position, Vec3 previous, float radius, bool withFields,
+                     bool withEntities, bool resolve, float& pushed);
+
     // Bumped whenever a slot's entity leaves it.
     std::array<std::uint32_t, entityCount> generations{};
     // Replaced entities, freed at the start of the next room frame or clear.

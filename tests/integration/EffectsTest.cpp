@@ -39,5 +39,28 @@ TEST(EffectsTest, TheShotMutantBleedsOntoTheFloor) {
     EXPECT_GT(after, before + 400) << before << " " << after;
 }
 
+// The dead mutant's pool lies flat on the floor: seen from above it covers
+// a wide patch behind the body, where before the mutant falls there is none.
+// Stood upright it showed as a narrow streak.
+TEST(EffectsTest, TheDeadMutantsPoolLiesFlatOnTheFloor) {
+    GameFolder game;
+    EditRoom(game, "station/hall", [](RoomData& hall) {
+        hall.entities.push_back(Handgun({0.0f, 0.0f, 4.6f}));
+        // Steeply enough down to see the floor behind the body.
+        for (auto& entity : hall.entities) {
+            if (entity->name == "camera entrance") entity->rotation.x = -50.0f;
+        }
+    });
+    game.Write("shoot.keys", "5 Return\n6\n8 Space\n9\n16 LeftCtrl\n44\n");
+    const RunResult run = game.Run({"--room", "station/hall", "--frames", "76", "--step-ms", "100", "--keys",
+                                    (game.path / "shoot.keys").string(), "--screenshot",
+                                    "44:" + (game.path / "before.png").string(), "--screenshot",
+                                    "75:" + (game.path / "after.png").string()});
+    ASSERT_EQ(run.exitCode, 1) << run.errors;
+    const int before = RedPixels(Picture(game, "before.png"), 120, 340, 320, 480);
+    const int after = RedPixels(Picture(game, "after.png"), 120, 340, 320, 480);
+    EXPECT_GT(after, before + 4000) << before << " " << after;
+}
+
 }  // namespace
 }  // namespace pelra::test

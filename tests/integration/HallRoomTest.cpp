@@ -15,6 +15,7 @@
 
 #include "GameRun.h"
 #include "RoomData.h"
+#include "RoomEdit.h"
 #include "RoomLayout.h"
 #include "world/CameraEntity.h"
 #include "world/LogicEntities.h"
@@ -304,6 +305,47 @@ TEST(HallRoomTest, CourtyardDoorLeadsBackToTheCourtyard) {
     EXPECT_EQ(last["state"], 0);
     EXPECT_NEAR(Axis(last, 0), 0.0f, 1e-4f);
     EXPECT_NEAR(Axis(last, 2), -9.0f, 1e-4f);
+}
+
+// The barrel in the south-east corner stands 1.1 from both walls: the gap
+// beside it (0.8) is narrower than the hero (1.0). Walking north along the
+// east wall, turned a little toward it, he stops behind the barrel; put
+// into the wall beside it, where the push-outs of the wall and the barrel
+// once held him walking on the spot, he comes out and walks on. Neither
+// way does he end inside the wall or the barrel.
+TEST(HallRoomTest, BesideTheBarrelTheHeroKeepsOutOfTheWallAndTheBarrel) {
+    struct Case {
+        const char* marker;
+        Vec3 at;
+        bool getsPast;
+    };
+    const Vec3 barrel{8.9f, 0.0f, 6.9f};
+    constexpr float reach = 0.3f + 0.5f;  // barrel and hero
+    constexpr float slack = 0.002f;
+    for (const Case& c : {Case{"MARKER BEHIND BARREL", {9.35f, 0.0f, 7.56f}, false},
+                          Case{"MARKER BESIDE BARREL", {9.57f, 0.0f, 6.46f}, true}}) {
+        SCOPED_TRACE(c.marker);
+        GameFolder game;
+        EditRoom(game, "station/hall", [&c](roomtool::RoomData& hall) {
+            Entity& marker = *hall.entities.emplace_back(CreateEntity(2007));
+            marker.name = c.marker;
+            marker.position = c.at;
+            marker.rotation = {0.0f, 351.68f, 0.0f};
+        });
+        const std::vector<Json> trace = PlayFrom(game, c.marker, "5 Up\n", 40);
+        for (std::size_t k = playBegins; k < trace.size(); ++k) {
+            const Vec3 hero{Axis(trace[k], 0), 0.0f, Axis(trace[k], 2)};
+            EXPECT_LE(hero.x, 10.0f - 0.5f + slack) << k;  // the east wall
+            EXPECT_LE(hero.z, 8.0f - 0.5f + slack) << k;   // the south wall
+            EXPECT_GE(MathService::DistanceXZ(hero, barrel), reach - slack) << k;
+        }
+        EXPECT_EQ(trace.back()["hero"]["unitState"], 1);  // still walking
+        if (c.getsPast) {
+            EXPECT_LT(Axis(trace.back(), 2), 1.0f);
+        } else {
+            EXPECT_NEAR(Axis(trace.back(), 2), barrel.z + std::sqrt(reach * reach - 0.6f * 0.6f), 0.01f);
+        }
+    }
 }
 
 // Return picks up the items on the crates, each remembered in its variable,

@@ -10,15 +10,18 @@
 namespace pelra {
 namespace {
 
+constexpr std::int16_t markerTypus = 2007;
+
 // A room in play: the hero at the origin, a mutant two units ahead of it
 // facing it.
 class EnemyTest : public test::PlayFixture {
 protected:
     EnemyTest() : PlayFixture({"seen", "hit", "dead"}) { mutant = &Place<Mutant>(3101, {0, 0, -2}, 180.0f); }
     template <class T>
-    T& Place(std::int16_t typus, Vec3 at, float heading) {
+    T& Place(std::int16_t typus, Vec3 at, float heading, const std::string& targetName = "") {
         auto& enemy = static_cast<T&>(*TheRoom().SpawnEntity(typus, at, {0, heading, 0}, 1.0f));
         enemy.modelName = "";
+        enemy.targetName = targetName;
         enemy.sightTrigger = "seen";
         enemy.hitTrigger = "hit";
         enemy.deathTrigger = "dead";
@@ -93,6 +96,18 @@ TEST_F(EnemyTest, SightTriggerFiresWhenAnIdleEnemyFirstFindsItsTarget) {
     Frames(10);
     EXPECT_TRUE(shrimp.HasTarget());
     EXPECT_EQ(fired, (std::vector<std::string>{"seen"}));
+}
+
+// A target named in the room that is no unit is dropped: the enemy, facing
+// away from the hero, waits instead of walking off after a marker.
+TEST_F(EnemyTest, ANamedTargetThatIsNoUnitIsDropped) {
+    TheRoom().SpawnEntity(markerTypus, {0, 0, 40}, {}, 1.0f)->name = "far marker";
+    Mutant& waiting = Place<Mutant>(3101, {0, 0, 30}, 180.0f, "far marker");
+    EXPECT_FALSE(waiting.HasTarget());
+    EXPECT_FALSE(waiting.target.IsSet());
+    Frames(30);
+    EXPECT_EQ(waiting.unitState, Enemy::STATE_IDLE);
+    EXPECT_FLOAT_EQ(waiting.position.z, 30.0f);
 }
 
 TEST_F(EnemyTest, DeadEnemyIsRestoredLyingDeadFromItsMemory) {

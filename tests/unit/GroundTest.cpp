@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "RoomTestSupport.h"
 #include "world/FieldCell.h"
 #include "world/MathService.h"
+#include "world/Tiles.h"
 
 namespace pelra {
 namespace {
@@ -124,6 +127,74 @@ TEST_F(GroundTest, CollisionNearTheGridEdgeStaysOnTheGrid) {
     Vec3 off{45.0f, 0.0f, 0.0f};
     EXPECT_FALSE(TheRoom().CollideWorld(nullptr, off, off, 20.0f, true, false, true));
 }
+
+// A corner of two walls, x from 10 and z from 8 on, with a barrel 1.1 from
+// each (the entrance hall's south-east corner), and two barrels further off
+// whose gap is narrower than a body.
+class WallAndBarrelTest : public GroundTest {
+protected:
+    WallAndBarrelTest() {
+        for (int k = 20; k <= 40; ++k) {
+            Set(40, k, 2, 0.0f);
+            Set(k, 38, 2, 0.0f);
+        }
+        Barrel(corner);
+        Barrel(pairWest);
+        Barrel(pairEast);
+    }
+    void Barrel(Vec3 at) {
+        auto& barrel = static_cast<Tile&>(*TheRoom().SpawnEntity(1000, at, {}, 1.0f));
+        barrel.shape = 1;
+        barrel.shapeSize = {barrelRadius, 0.95f, barrelRadius};
+    }
+    // How far a body of radius is inside a wall or a barrel; 0 when clear.
+    float Intrusion(Vec3 body) const {
+        float deepest = std::max({0.0f, body.x + radius - 10.0f, body.z + radius - 8.0f});
+        for (const Vec3 centre : {corner, pairWest, pairEast}) {
+            deepest = std::max(deepest, barrelRadius + radius - MathService::DistanceXZ(body, centre));
+        }
+        return deepest;
+    }
+
+    static constexpr float radius = 0.5f;
+    static constexpr float barrelRadius = 0.3f;
+    static constexpr Vec3 corner{8.9f, 0.0f, 6.9f};
+    static constexpr Vec3 pairWest{0.0f, 0.0f, -5.0f};
+    static constexpr Vec3 pairEast{1.4f, 0.0f, -5.0f};
+};
+
+struct SqueezeCase {
+    const char* name;
+    Vec3 previous;
+    Vec3 position;
+    Vec3 expected;  // within 0.01
+};
+
+class SqueezeTest : public WallAndBarrelTest, public testing::WithParamInterface<SqueezeCase> {};
+
+TEST_P(SqueezeTest, TheBodyEndsClearOfEveryWallAndSolid) {
+    Vec3 body = GetParam().position;
+    EXPECT_TRUE(TheRoom().CollideWorld(nullptr, body, GetParam().previous, radius, true, true, true));
+    EXPECT_LT(Intrusion(body), 0.002f) << body.x << " " << body.z;
+    EXPECT_NEAR(body.x, GetParam().expected.x, 0.01f);
+    EXPECT_NEAR(body.z, GetParam().expected.z, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, SqueezeTest,
+    testing::Values(
+        // Walking north, nearly along the east wall: the barrel turns the body
+        // toward the wall, and there is no room between them.
+        SqueezeCase{"IntoTheGapBehindTheBarrel", {9.469f, 0, 7.462f}, {9.496f, 0, 7.274f}, {9.5f, 0, 7.429f}},
+        // Along the wall, turned a little toward it: not caught where two of
+        // its cells meet.
+        SqueezeCase{"AlongTheWallPastAJoin", {9.5f, 0, 5.52f}, {9.527f, 0, 5.332f}, {9.5f, 0, 5.332f}},
+        // Already in the wall beside the barrel, open floor ahead: out and on.
+        SqueezeCase{"OutOfTheWallAndOnPastTheBarrel", {9.566f, 0, 6.456f}, {9.593f, 0, 6.268f}, {9.5f, 0, 6.268f}},
+        // Straight into the gap of the two barrels: they push it back and
+        // forth, so it stays where it was.
+        SqueezeCase{"WedgedBetweenTwoBarrels", {0.7f, 0, -4.0f}, {0.7f, 0, -5.0f}, {0.7f, 0, -4.0f}}),
+    [](const testing::TestParamInfo<SqueezeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GroundTest, FootstepSoundsByMaterial) {
     EXPECT_EQ(FieldCell::FootstepSound("metal", 3), "effect/footsteps/metal/metal3");

@@ -63,8 +63,25 @@ INSTANTIATE_TEST_SUITE_P(
                     TimedCase{"FadeQuarterWay", Light::FADE, 0.0f, 2.5f, 0.5f},
                     TimedCase{"FadeShowsTheColourAtFifty", Light::FADE, 0.0f, 5.0f, 1.0f},
                     TimedCase{"FadeFallsBack", Light::FADE, 0.0f, 7.5f, 0.5f},
-                    TimedCase{"FadeRepeatsEveryHundredSteps", Light::FADE, 0.0f, 15.0f, 1.0f}),
+                    TimedCase{"FadeRepeatsEveryHundredSteps", Light::FADE, 0.0f, 15.0f, 1.0f},
+                    // Past 32767 steps, five and a half minutes at speed 1.
+                    TimedCase{"FadeGoesOnPastSixteenBits", Light::FADE, 0.0f, 3282.5f, 0.5f},
+                    TimedCase{"FadeKeepsItsWavePast65536Steps", Light::FADE, 0.0f, 6556.0f, 0.8f},
+                    TimedCase{"FadeWithANegativePhase", Light::FADE, -10.0f, 2.5f, 0.5f}),
     [](const testing::TestParamInfo<TimedCase>& info) { return info.param.name; });
+
+TEST_F(LightTest, AFadeStaysBetweenItsColoursForHours) {
+    light.effect = Light::FADE;
+    for (const float phase : {0.0f, -37.3f}) {
+        light.effectPhase = phase;
+        for (float t = 0.0f; t < 36000.0f; t += 7.7f) {
+            const Vec3 c = At(t);
+            ASSERT_GE(c.x, 0.0f) << phase << " " << t;
+            ASSERT_LE(c.x, 1.0f) << phase << " " << t;
+            ASSERT_NEAR(c.x + c.z, 1.0f, 1e-5f) << phase << " " << t;
+        }
+    }
+}
 
 // Full and 95 % colour, a tenth of a second each.
 TEST_F(LightTest, BlinkAlternatesFullAndDimmed) {

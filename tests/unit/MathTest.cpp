@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace pelra {
 namespace {
 
@@ -55,16 +57,40 @@ TEST(MathTest, ContainmentIncludesItsBounds) {
     EXPECT_FALSE(M::InCylinder({3, 2, 4}, 0, {}, 5, 1, 1));
 }
 
-TEST(MathTest, BoxPushOutUsesTheSideTheBodyCameThrough) {
-    MathService math;
-    Vec3 fromFront{0.5f, 0, -0.5f};
-    math.PushOutOfBox(fromFront, {0, 0, -3}, 0, {}, 2, 1);
-    EXPECT_FLOAT_EQ(fromFront.z, -1.0f);
-    EXPECT_FLOAT_EQ(fromFront.x, 0.5f);
-    Vec3 fromLeft{-1.5f, 0, 0.2f};
-    math.PushOutOfBox(fromLeft, {-3, 0, 0}, 0.25f, {}, 2, 1);
-    EXPECT_FLOAT_EQ(fromLeft.x, -2.25f);
+// A box centred at the origin; the body moved from previous to position.
+struct PushOutCase {
+    const char* name;
+    Vec3 position;
+    Vec3 previous;
+    float r;
+    float halfX;
+    float halfZ;
+    Vec3 expected;
+};
+
+class BoxPushOutTest : public testing::TestWithParam<PushOutCase> {};
+
+TEST_P(BoxPushOutTest, LandsOnTheSideTheBodyCameThrough) {
+    Vec3 body = GetParam().position;
+    M::PushOutOfBox(body, GetParam().previous, GetParam().r, {}, GetParam().halfX, GetParam().halfZ);
+    EXPECT_FLOAT_EQ(body.x, GetParam().expected.x);
+    EXPECT_FLOAT_EQ(body.y, GetParam().expected.y);
+    EXPECT_FLOAT_EQ(body.z, GetParam().expected.z);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, BoxPushOutTest,
+    testing::Values(PushOutCase{"FromTheFront", {0.5f, 0, -0.5f}, {0, 0, -3}, 0, 2, 1, {0.5f, 0, -1}},
+                    PushOutCase{"FromTheLeft", {-1.5f, 0, 0.2f}, {-3, 0, 0}, 0.25f, 2, 1, {-2.25f, 0, 0.2f}},
+                    // On a diagonal the +z half goes to an x side, the -z half to a z side.
+                    PushOutCase{"OnTheDiagonalBehind", {1.5f, 0, 0.5f}, {4, 0, 2}, 0, 2, 1, {2, 0, 0.5f}},
+                    PushOutCase{"OnTheDiagonalInFront", {1.5f, 0, -0.5f}, {4, 0, -2}, 0, 2, 1, {1.5f, 0, -1}},
+                    // A box of no depth is a wall: each face pushes back its own way.
+                    PushOutCase{"ThinWallFromBehind", {0.3f, 1, -0.1f}, {0.3f, 1, 0.2f}, 0.5f, 2, 0, {0.3f, 1, 0.5f}},
+                    PushOutCase{"ThinWallFromTheFront", {0.3f, 0, 0.1f}, {0.3f, 0, -0.2f}, 0.5f, 2, 0, {0.3f, 0, -0.5f}},
+                    PushOutCase{"PastTheEndOfAThinWall", {1.9f, 0, 0}, {2.4f, 0, 0}, 0.5f, 2, 0, {2.5f, 0, 0}},
+                    PushOutCase{"ThinWallAlongZ", {-0.1f, 0, 0.3f}, {0.2f, 0, 0.3f}, 0.5f, 0, 2, {0.5f, 0, 0.3f}}),
+    [](const testing::TestParamInfo<PushOutCase>& info) { return std::string(info.param.name); });
 
 TEST(MathTest, CylinderPushOutLandsOnTheWidenedCircle) {
     Vec3 position{0.5f, 0, 0};

@@ -110,7 +110,7 @@ TEST_F(UnitTest, NearestTargetOfTheTeamWithTheLowerSlotWinningATie) {
     EXPECT_EQ(hero.TargetUnit()->position.x, -3.0f);
 }
 
-TEST_F(UnitTest, TargetThatDiesOrLeavesIsDropped) {
+TEST_F(UnitTest, TargetThatDiesLeavesOrIsNoUnitIsDropped) {
     Unit& hero = SpawnUnit(Room::heroTypus, {});
     Unit& mutant = SpawnUnit(mutantTypus, {0, 0, -3});
     hero.AcquireTarget(2);
@@ -125,6 +125,10 @@ TEST_F(UnitTest, TargetThatDiesOrLeavesIsDropped) {
     EXPECT_FALSE(hero.HasTarget());
     EXPECT_EQ(hero.AimPoint().z, 0.0f);
     EXPECT_EQ(hero.AimPitch(), 0.0f);
+    // A marker named as the target, say.
+    hero.target = TheRoom().RefTo(TheRoom().SpawnEntity(markerTypus, {0, 0, -3}, {}, 1.0f));
+    EXPECT_FALSE(hero.HasTarget());
+    EXPECT_FALSE(hero.target.IsSet());
 }
 
 TEST_F(UnitTest, ReachAndAim) {
