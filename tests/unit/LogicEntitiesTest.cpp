@@ -144,12 +144,11 @@ TEST_P(TouchFieldUnitsTest, CountsOnlyLiveActiveUnitsAndYieldsToANamedEntity) {
     const std::int16_t typus = occupant == Occupant::NotAUnit ? std::int16_t{2007} : std::int16_t{3000};
     Entity& visitor = *TheRoom().SpawnEntity(typus, {0.5f, 1, -5.5f}, {}, 1.0f);
     visitor.modelName = "";
+    // Spawned behind the visitor, so that a removed visitor's slot is still scanned.
+    TheRoom().SpawnEntity(2007, {5, 0, -5}, {}, 1.0f)->name = "post";
     if (occupant == Occupant::DisabledUnit) visitor.active = false;
     if (occupant == Occupant::RemovedUnit) visitor.Remove();
-    if (occupant == Occupant::UnitWhileTheNamedEntityIsOut) {
-        TheRoom().SpawnEntity(2007, {5, 0, -5}, {}, 1.0f)->name = "post";
-        field.watchName = "post";
-    }
+    if (occupant == Occupant::UnitWhileTheNamedEntityIsOut) field.watchName = "post";
     field.Init();
     field.Update();
     EXPECT_EQ(field.inside, GetParam().inside);
