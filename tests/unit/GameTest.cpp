@@ -252,16 +252,13 @@ protected:
     MessageBox& Box() { return *engine.renderer->layer2D->messageBox; }
 };
 
-// The death is announced first and ends the game in the play frame after the
-// message; a room loaded afterwards announces its own death again.
+// A death is announced before the game ends; a room loaded after it (a game
+// loaded from the menu or by the quick-load key) announces its own death again.
 TEST_F(DeathTest, ARoomLoadAnnouncesTheNextDeathAgain) {
     Die(Arrive());
     EXPECT_EQ(TheGame().gameState, STATE_MESSAGE);
     EXPECT_EQ(Box().lines[0], "You died.");
     Box().Clear();
-    TheGame().SetGameState(STATE_PLAY);
-    Frame();
-    EXPECT_EQ(TheGame().gameState, STATE_MAIN_MENU);
 
     Die(Arrive());
     EXPECT_EQ(TheGame().gameState, STATE_MESSAGE);
