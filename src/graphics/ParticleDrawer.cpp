@@ -9,6 +9,7 @@
 #include "graphics/ModelRenderer.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
+#include "world/MathService.h"
 #include "world/Room.h"
 
 namespace pelra {
@@ -21,6 +22,24 @@ constexpr std::int16_t spriteParticle = 1;
 constexpr std::int16_t darkenThenAdd = 2;
 
 }  // namespace
+
+std::array<Vec3, 4> SpriteCorners(const Particle& particle, Vec3 viewRotation) {
+    // The square lies in its local plane x = 0; a quarter turn makes a
+    // billboard's face the view's forward, a half turn puts another sprite's
+    // cell along its own forward.
+    Vec3 facing = particle.rotation;
+    float turn = 180.0f;
+    if (particle.billboard) {
+        facing = particle.upright ? Vec3{0.0f, viewRotation.y, 0.0f} : viewRotation;
+        turn = 90.0f;
+    }
+    const float s = particle.size;
+    std::array<Vec3, 4> corners{Vec3{0.0f, s, -s}, Vec3{0.0f, s, s}, Vec3{0.0f, -s, s}, Vec3{0.0f, -s, -s}};
+    for (Vec3& corner : corners) {
+        corner = MathService::Rotate(MathService::Rotate(corner, {-particle.tilt, turn, 0.0f}), facing);
+    }
+    return corners;
+}
 
 void ParticleDrawer::DrawParticles(const ParticleSystem& system) {
     for (int index = 0; index <= system.lastParticle; ++index) {
@@ -50,18 +69,6 @@ void ParticleDrawer::DrawSprite(const Particle& particle) {
     glDepthMask(GL_FALSE);
     renderer->ApplyCamera();
     glTranslatef(particle.position.x, particle.position.y, particle.position.z);
-    const Vec3 view = engine->room->camera.rotation;
-    if (particle.billboard) {
-        glRotatef(view.x, 1.0f, 0.0f, 0.0f);
-        glRotatef(view.y + 90.0f, 0.0f, 1.0f, 0.0f);
-        glRotatef(view.z, 0.0f, 0.0f, 1.0f);
-        if (particle.upright) glRotatef(-view.x, 1.0f, 0.0f, 0.0f);
-    } else {
-        glRotatef(particle.rotation.y + 180.0f, 0.0f, 1.0f, 0.0f);
-        glRotatef(-particle.rotation.x, 1.0f, 0.0f, 0.0f);
-        glRotatef(-particle.rotation.z, 0.0f, 0.0f, 1.0f);
-    }
-    glRotatef(-particle.tilt, 1.0f, 0.0f, 0.0f);
     renderer->BindTexture(particle.texture);
 
     const float width = static_cast<float>(texture.width);
@@ -70,17 +77,14 @@ void ParticleDrawer::DrawSprite(const Particle& particle) {
     const float u1 = (particle.cellColumn + 1.0f) * particle.cellWidth / width;
     const float vTop = 1.0f - particle.cellRow * particle.cellHeight / height;
     const float vBottom = 1.0f - (particle.cellRow + 1.0f) * particle.cellHeight / height;
-    const float s = particle.size;
+    const std::array<Vec3, 4> corners = SpriteCorners(particle, engine->room->camera.rotation);
+    const float cell[4][2] = {{u0, vTop}, {u1, vTop}, {u1, vBottom}, {u0, vBottom}};
     auto quad = [&] {
         glBegin(GL_QUADS);
-        glTexCoord2f(u0, vTop);
-        glVertex3f(0.0f, s, -s);
-        glTexCoord2f(u1, vTop);
-        glVertex3f(0.0f, s, s);
-        glTexCoord2f(u1, vBottom);
-        glVertex3f(0.0f, -s, s);
-        glTexCoord2f(u0, vBottom);
-        glVertex3f(0.0f, -s, -s);
+        for (int k = 0; k < 4; ++k) {
+            glTexCoord2f(cell[k][0], cell[k][1]);
+            glVertex3f(corners[k].x, corners[k].y, corners[k].z);
+        }
         glEnd();
     };
     std::int16_t mode = particle.mode;

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <array>
+
+#include "engine/Vec3.h"
+
 namespace pelra {
 
 class Engine;
 class Renderer;
 class ParticleSystem;
 struct Particle;
+
+// The corners of a sprite particle around its position, in drawing order:
+// the upper left, upper right, lower right and lower left of its atlas cell.
+// A billboard faces the view (an upright one turns about the vertical only),
+// any other sprite is turned by its own rotation, its cell running along its
+// forward direction; tilt then spins the sprite in its own plane.
+std::array<Vec3, 4> SpriteCorners(const Particle& particle, Vec3 viewRotation);
 
 // Draws the live particles of a particle system: model copies, and textured
 // squares cut from an atlas, turned by their own rotation or toward the view.

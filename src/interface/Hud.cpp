@@ -7,6 +7,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "interface/Layer2D.h"
+#include "world/MathService.h"
 #include "world/Room.h"
 
 namespace pelra {
@@ -18,6 +19,15 @@ constexpr float markerHalfSize = 0.5f;
 constexpr float markerLift = 0.1f;
 constexpr float markerDegreesPerUnit = 10.0f;
 
+TextStyle HudLine(const char* label, std::int64_t value, float y) {
+    TextStyle style;
+    style.x = 10.0f;
+    style.y = y;
+    style.scale = 0.5f;
+    style.text = label + Engine::FormatInt(value);
+    return style;
+}
+
 }  // namespace
 
 Unit* Hud::MarkedTarget() const {
@@ -28,19 +38,24 @@ Unit* Hud::MarkedTarget() const {
 
 void Hud::Frame() {
     if (const Unit* target = MarkedTarget()) DrawTargetMarker(*target);
-    DrawLine("FPS: ", engine->framesPerSecond, 470.0f);
-    if (const auto* hero = dynamic_cast<const Unit*>(engine->room->HeroEntity())) {
-        DrawLine("Health: ", hero->hitPoints, 20.0f);
-    }
+    for (const TextStyle& line : Lines()) layer2D->DrawText(line);
 }
 
-void Hud::DrawLine(const char* label, std::int64_t value, float y) {
-    TextStyle style;
-    style.x = 10.0f;
-    style.y = y;
-    style.scale = 0.5f;
-    style.text = label + Engine::FormatInt(value);
-    layer2D->DrawText(style);
+std::vector<TextStyle> Hud::Lines() const {
+    std::vector<TextStyle> lines{HudLine("FPS: ", engine->framesPerSecond, 470.0f)};
+    if (const auto* hero = dynamic_cast<const Unit*>(engine->room->HeroEntity())) {
+        lines.push_back(HudLine("Health: ", hero->hitPoints, 20.0f));
+    }
+    return lines;
+}
+
+std::array<Vec3, 4> Hud::MarkerCorners(const Unit& target) const {
+    const Vec3 centre{target.position.x, target.position.y + markerLift, target.position.z};
+    const Vec3 turn{0.0f, markerDegreesPerUnit * engine->room->roomTime, 0.0f};
+    std::array<Vec3, 4> corners{Vec3{-markerHalfSize, 0.0f, -markerHalfSize}, Vec3{-markerHalfSize, 0.0f, markerHalfSize},
+                                Vec3{markerHalfSize, 0.0f, markerHalfSize}, Vec3{markerHalfSize, 0.0f, -markerHalfSize}};
+    for (Vec3& corner : corners) corner = MathService::Add(centre, MathService::Rotate(corner, turn));
+    return corners;
 }
 
 void Hud::DrawTargetMarker(const Unit& target) {
@@ -53,17 +68,13 @@ void Hud::DrawTargetMarker(const Unit& target) {
     renderer->SetBlend(BLEND_ADD, 1.0f, 1.0f, 1.0f, 1.0f);
     renderer->BindTexture(targetTexture);
     glDepthMask(GL_FALSE);
-    glTranslatef(target.position.x, target.position.y + markerLift, target.position.z);
-    glRotatef(markerDegreesPerUnit * engine->room->roomTime, 0.0f, 1.0f, 0.0f);
+    const std::array<Vec3, 4> corners = MarkerCorners(target);
+    const float cell[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-markerHalfSize, 0.0f, -markerHalfSize);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-markerHalfSize, 0.0f, markerHalfSize);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(markerHalfSize, 0.0f, markerHalfSize);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(markerHalfSize, 0.0f, -markerHalfSize);
+    for (int k = 0; k < 4; ++k) {
+        glTexCoord2f(cell[k][0], cell[k][1]);
+        glVertex3f(corners[k].x, corners[k].y, corners[k].z);
+    }
     glEnd();
     glDepthMask(GL_TRUE);
     layer2D->Begin2D();

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
+
+#include "engine/Vec3.h"
+#include "interface/Layer2D.h"
 
 namespace pelra {
 
@@ -21,10 +26,14 @@ public:
     void Frame();
     // The unit the hero aims at, while the hero holds a weapon ready.
     Unit* MarkedTarget() const;
+    // The frame rate, and the hero's health while there is a hero.
+    std::vector<TextStyle> Lines() const;
+    // The marker's square of one unit lying just above the target's feet,
+    // turning with the room's time; in the order its texture corners are drawn.
+    std::array<Vec3, 4> MarkerCorners(const Unit& target) const;
 
 private:
     void DrawTargetMarker(const Unit& target);
-    void DrawLine(const char* label, std::int64_t value, float y);
 };
 
 }  // namespace pelra

@@ -41,6 +41,7 @@ void MessageBox::Show(const std::string& name) {
     const std::string path = engine->folders.messages + name + "." + "txt";
     if (!engine->FileExists(path, true)) return;
     engine->LogLine("Loading message text file: '" + path + "' !");
+    const bool wasWaiting = Showing() && messageType == waitForInput;
     Reset();
     FileHandle file(path, "r");
     const FileIO& io = *engine->fileIO;
@@ -52,21 +53,32 @@ void MessageBox::Show(const std::string& name) {
         {"[MESSAGE_DISPLAYDURATION]", [&](std::FILE* in) { displayTimer = tenthsPerSecond * io.ReadFloat(in); }},
     });
     fade = 0.0f;
-    if (messageType == waitForInput) StartWaiting();
+    Begin(wasWaiting);
 }
 
 void MessageBox::ShowLines(const std::vector<std::string>& text, std::int32_t type, float duration) {
+    const bool wasWaiting = Showing() && messageType == waitForInput;
     Reset();
     for (const std::string& line : text) AddLine(line, "game notice");
     messageType = type;
     displayTimer = duration;
     fade = 0.0f;
-    if (messageType == waitForInput) StartWaiting();
+    Begin(wasWaiting);
 }
 
-void MessageBox::StartWaiting() {
-    displayTimer = 0.0f;
-    engine->game->SetGameState(STATE_MESSAGE);
+void MessageBox::Begin(bool replacesWaiting) {
+    if (messageType == waitForInput) {
+        displayTimer = 0.0f;
+        engine->game->SetGameState(STATE_MESSAGE);
+    } else if (replacesWaiting) {
+        // Nothing waits for the player any more: the paused room runs again.
+        EndWaiting();
+    }
+}
+
+void MessageBox::EndWaiting() {
+    Game& game = *engine->game;
+    game.SetGameState(game.playMode == 0 ? STATE_PLAY : STATE_PLAY_NO_INTERACTION);
 }
 
 bool MessageBox::Update() {
@@ -86,8 +98,7 @@ bool MessageBox::Update() {
             firstLine = static_cast<std::int16_t>(firstLine + linesPerPage);
             if (firstLine > lastLine) {
                 lastLine = -1;
-                Game& game = *engine->game;
-                game.SetGameState(game.playMode == 0 ? STATE_PLAY : STATE_PLAY_NO_INTERACTION);
+                EndWaiting();
                 return false;
             }
         }

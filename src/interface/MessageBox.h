@@ -51,7 +51,11 @@ private:
 
     void Reset();
     void AddLine(const std::string& line, const std::string& source);
-    void StartWaiting();
+    // Pauses the room for a waiting message; a timed one that replaces a
+    // waiting one lets it run again.
+    void Begin(bool replacesWaiting);
+    // Back to the play state the message interrupted.
+    void EndWaiting();
     void Draw();
 };
 

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameRun.h"
+#include "actors/Unit.h"
 #include "engine/Engine.h"
 #include "engine/Game.h"
 #include "engine/Input.h"
@@ -435,6 +437,57 @@ TEST_F(LiveLayerTest, HudLayerShowsTheConsoleLinesOverADarkenedBand) {
     ClearTo(0.5f);
     Layer().DrawHudLayer();
     ExpectGrey(At(Shot(), 600.0f, 30.0f), 128, 1, "hidden");
+}
+
+// The target marker: a square on the floor under the unit the hero aims at,
+// its cross turning with the room's time; without a weapon ready the same
+// view is the control.
+TEST_F(LiveLayerTest, HudMarksTheAimedAtUnitWithATurningSquare) {
+    Start();
+    Room& room = *engine.room;
+    room.camera.eye = {0.0f, 3.0f, 0.0f};
+    room.camera.rotation = {-90.0f, 0.0f, 0.0f};  // straight down
+    engine.renderer->SetProjection(room.camera.zoom);
+    auto* hero = static_cast<Unit*>(room.SpawnEntity(3000, {0.0f, 0.0f, 3.0f}, {}, 1.0f));
+    auto* target = static_cast<Unit*>(room.SpawnEntity(3000, {}, {}, 1.0f));
+    target->hitPoints = 10;
+    room.hero = room.RefTo(hero);
+    hero->target = room.RefTo(target);
+    engine.game->input->Update();
+    const auto draw = [&](std::int16_t heroState, float roomTime) {
+        hero->unitState = heroState;
+        room.roomTime = roomTime;
+        ClearTo(0.25f);
+        Layer().DrawHudLayer();
+        return Shot();
+    };
+    const auto level = [&](const RgbImage& shot, float x, float z) {
+        float screenX = 0.0f, screenY = 0.0f;
+        EXPECT_TRUE(Layer().ProjectToScreen({x, 0.1f, z}, screenX, screenY));
+        return static_cast<int>(At(shot, screenX, screenY)[0]);
+    };
+    const RgbImage control = draw(0, 0.0f);
+    const RgbImage still = draw(1000, 0.0f);
+    const RgbImage turned = draw(1000, 4.5f);
+    // The cross's arms end in the middle of the square's edges, and an eighth
+    // of a turn later on its diagonals.
+    constexpr float tip = 0.47f;
+    const float diagonal = tip * std::sqrt(0.5f);
+    for (const float sign : {-1.0f, 1.0f}) {
+        for (const auto& [x, z] : {std::pair{sign * tip, 0.0f}, std::pair{0.0f, sign * tip}}) {
+            EXPECT_NEAR(level(control, x, z), 64, 2) << x << ", " << z;
+            EXPECT_GT(level(still, x, z), level(control, x, z) + 40) << x << ", " << z;
+            EXPECT_LT(level(turned, x, z), level(control, x, z) + 15) << x << ", " << z;
+        }
+        for (const float other : {-1.0f, 1.0f}) {
+            const float x = sign * diagonal, z = other * diagonal;
+            EXPECT_LT(level(still, x, z), level(control, x, z) + 15) << x << ", " << z;
+            EXPECT_GT(level(turned, x, z), level(control, x, z) + 40) << x << ", " << z;
+        }
+    }
+    // Nothing beyond the square.
+    EXPECT_NEAR(level(still, 0.8f, 0.0f), 64, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The mean of one channel over a virtual-screen rectangle.

@@ -82,8 +82,39 @@ INSTANTIATE_TEST_SUITE_P(Places, ItemReachTest,
                          testing::Values(ReachCase{"Ahead", {0, 0, -1.5f}, 0.0f, true},
                                          ReachCase{"TooFar", {0, 0, -1.6f}, 0.0f, false},
                                          ReachCase{"SixtyDegreesOff", {0, 0, -1}, 60.0f, true},
+                                         ReachCase{"JustPastSixtyDegrees", {0, 0, -1}, 60.5f, false},
+                                         ReachCase{"SixtyDegreesTheOtherWay", {0, 0, -1}, -60.0f, true},
+                                         ReachCase{"JustPastSixtyTheOtherWay", {0, 0, -1}, -60.5f, false},
+                                         ReachCase{"SixtyDegreesOffAcrossTheWrap", {0, 0, -1}, 300.0f, true},
+                                         ReachCase{"JustPastSixtyAcrossTheWrap", {0, 0, -1}, 299.5f, false},
                                          ReachCase{"Behind", {0, 0, 1}, 0.0f, false}),
                          [](const testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    bool control;
+    std::int16_t gameState;
+};
+
+class ItemRefusalTest : public ActingTest, public testing::WithParamInterface<RefusalCase> {};
+
+// The hero only takes what lies before it while the player has control in
+// plain play; the use key pressed otherwise leaves the item alone.
+TEST_P(ItemRefusalTest, NoPickUpWithoutControlInPlay) {
+    auto& item = Spawn<ItemEntity>(2013, {0, 0, -1});
+    item.doneTarget = "done";
+    TheInput().SetControl(GetParam().control);
+    TheGame().SetGameState(GetParam().gameState);
+    Frame({keyReturn}, 100);
+    EXPECT_FALSE(item.taking);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_NE(hero->unitState, 3001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ItemRefusalTest,
+                         testing::Values(RefusalCase{"WithoutControl", false, STATE_PLAY},
+                                         RefusalCase{"InAScriptedScene", true, STATE_PLAY_NO_INTERACTION}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActingTest, RangeAttackStepsAtLeastOnceAndMeleeNeverHitsItsAttacker) {
     auto& mutant = Spawn<Mutant>(3101, {0, 0, -0.5f});

@@ -125,6 +125,61 @@ TEST_F(EnemyTest, DeadEnemyIsRestoredLyingDeadFromItsMemory) {
     EXPECT_EQ(again.animState.mode, 0);
 }
 
+struct KindCase {
+    const char* name;
+    std::int16_t typus;
+    std::int16_t damage;
+    const char* strikeAnimation;  // the name begins with it
+    int attackUnits;
+    int flinchUnits;
+    float hitAnimationSpeed;
+};
+
+class EnemyKindTest : public EnemyTest, public testing::WithParamInterface<KindCase> {
+protected:
+    Enemy& Facing() {
+        mutant->Remove();
+        auto& enemy = static_cast<Enemy&>(*TheRoom().SpawnEntity(GetParam().typus, {0, 0, -1}, {0, 180.0f, 0}, 1.0f));
+        enemy.modelName = "";
+        enemy.Init();
+        return enemy;
+    }
+};
+
+// One strike: the swing starts at once, the claw lands at 5 for the kind's
+// damage, and the enemy goes back to idle at the attack's end with a head start.
+TEST_P(EnemyKindTest, StrikesWithItsOwnSwingAndDamage) {
+    Enemy& enemy = Facing();
+    enemy.SetState(Enemy::STATE_ATTACK, 0.0f);
+    Frames(1);
+    EXPECT_EQ(enemy.animState.name.rfind(GetParam().strikeAnimation, 0), 0u) << enemy.animState.name;
+    EXPECT_FLOAT_EQ(enemy.animState.speed, 2.0f);
+    Frames(GetParam().attackUnits - 2);
+    EXPECT_EQ(hero->hitPoints, 100 - GetParam().damage);
+    EXPECT_EQ(enemy.unitState, Enemy::STATE_ATTACK);
+    Frames(1);
+    EXPECT_EQ(enemy.unitState, Enemy::STATE_IDLE);
+    EXPECT_FLOAT_EQ(enemy.stateTime, 5.0f);
+}
+
+TEST_P(EnemyKindTest, FlinchesForItsOwnTime) {
+    Enemy& enemy = Facing();
+    enemy.Hit(hero, enemy.position, 0, 1);
+    Frames(GetParam().flinchUnits - 1);
+    EXPECT_EQ(enemy.unitState, Enemy::STATE_FLINCH);
+    EXPECT_EQ(enemy.animState.name, "hit");
+    EXPECT_FLOAT_EQ(enemy.animState.speed, GetParam().hitAnimationSpeed);
+    Frames(1);
+    EXPECT_EQ(enemy.unitState, Enemy::STATE_IDLE);
+    EXPECT_FLOAT_EQ(enemy.stateTime, 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EnemyKindTest,
+                         testing::Values(KindCase{"Mutant", 3101, 15, "attack", 9, 6, 1.0f},
+                                         // A flinch of 2.5 ends when the timer passes it at 3.
+                                         KindCase{"Clawshrimp", 3102, 22, "swing", 10, 3, 4.0f}),
+                         [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
 // The HUD marks the hero's target only while a weapon is ready and the
 // target lives.
 TEST_F(EnemyTest, TheHudMarksALivingTargetOfTheReadyHero) {

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "GameTestSupport.h"
+#include "RoomTestSupport.h"
+#include "actors/Hero.h"
+#include "graphics/Model.h"
+#include "graphics/ModelEngine.h"
 #include "interface/Console.h"
 #include "graphics/Renderer.h"
 #include "interface/Layer2D.h"
+#include "interface/MessageBox.h"
+#include "world/FieldCell.h"
+#include "world/Markers.h"
 
 namespace pelra {
 namespace {
@@ -212,6 +221,48 @@ TEST_F(GameTest, QuickLoadWithoutASaveFileDoesNothing) {
     Frame({62});
     EXPECT_EQ(engine.state, 0);
     EXPECT_EQ(TheGame().gameState, STATE_PLAY);
+}
+
+// A room with nothing but walkable floor and the start marker, and a hero
+// model without animations, so a hero that starts dying is dead at once.
+class DeathTest : public test::RoomFixture {
+protected:
+    DeathTest() {
+        roomtool::RoomData data;
+        for (FieldCell& cell : data.cells) cell.fieldTypus = 1;
+        auto marker = std::make_unique<Marker>();
+        marker->name = "MARKER START";
+        data.entities.push_back(std::move(marker));
+        WriteRoom("arena", data);
+        ModelEngine& models = *engine.modelEngine;
+        models.slots[0] = std::make_unique<Model>();
+        models.slots[0]->name = "UNIT_HERO";
+        models.lastIndex = 0;
+    }
+    Hero& Arrive() {
+        TheGame().GoToRoom("arena", "MARKER START");
+        for (int frame = 0; frame < 3; ++frame) Frame();
+        EXPECT_EQ(TheGame().gameState, STATE_PLAY);
+        return dynamic_cast<Hero&>(*TheRoom().HeroEntity());
+    }
+    void Die(Hero& hero) {
+        hero.unitState = Hero::dyingState;
+        Frame();
+    }
+    MessageBox& Box() { return *engine.renderer->layer2D->messageBox; }
+};
+
+// A death is announced before the game ends; a room loaded after it (a game
+// loaded from the menu or by the quick-load key) announces its own death again.
+TEST_F(DeathTest, ARoomLoadAnnouncesTheNextDeathAgain) {
+    Die(Arrive());
+    EXPECT_EQ(TheGame().gameState, STATE_MESSAGE);
+    EXPECT_EQ(Box().lines[0], "You died.");
+    Box().Clear();
+
+    Die(Arrive());
+    EXPECT_EQ(TheGame().gameState, STATE_MESSAGE);
+    EXPECT_TRUE(Box().Showing());
 }
 
 }  // namespace

@@ -100,6 +100,88 @@ TEST_F(LogicTest, TouchFieldWatchingANamedEntityLetsItGoWhenItLeavesTheRoom) {
     EXPECT_EQ(listener->actions, (std::vector<std::int16_t>{0, 0}));
 }
 
+TEST_F(LogicTest, TouchFieldFiresItsEnterTargetOnEnteringAndItsLeaveTargetOnLeaving) {
+    auto owned = std::make_unique<Listener>();
+    Listener& leaving = *owned;
+    TheRoom().ReplaceSlot(TheRoom().lastEntity + 1, std::move(owned));
+    TheRoom().RecountEntities();
+    leaving.name = "leaving";
+    auto& field = Spawn<TouchField>(2003);
+    field.position = {0, 0, -5};
+    field.size = {1, 2, 1};
+    field.enterTarget = "target";
+    field.leaveTarget = "leaving";
+    field.Init();
+    hero->position = {0, 0, -5};
+    field.Update();
+    EXPECT_EQ(listener->actions, (std::vector<std::int16_t>{ACTION_ACTIVATE}));
+    EXPECT_TRUE(leaving.actions.empty());
+    hero->position = {0, 0, 0};
+    field.Update();
+    EXPECT_EQ(listener->actions.size(), 1u);
+    EXPECT_EQ(leaving.actions, (std::vector<std::int16_t>{ACTION_ACTIVATE}));
+}
+
+// What stands in the field while the hero is far away.
+enum class Occupant { ActiveUnit, DisabledUnit, RemovedUnit, NotAUnit, UnitWhileTheNamedEntityIsOut };
+
+struct WatchUnitsCase {
+    const char* name;
+    Occupant occupant;
+    bool inside;
+};
+
+class TouchFieldUnitsTest : public LogicTest, public testing::WithParamInterface<WatchUnitsCase> {};
+
+TEST_P(TouchFieldUnitsTest, CountsOnlyLiveActiveUnitsAndYieldsToANamedEntity) {
+    hero->position = {20, 0, 20};
+    auto& field = Spawn<TouchField>(2003);
+    field.position = {0, 0, -5};
+    field.size = {1, 2, 1};
+    field.watchUnits = true;
+    field.enterTarget = "target";
+    const Occupant occupant = GetParam().occupant;
+    const std::int16_t typus = occupant == Occupant::NotAUnit ? std::int16_t{2007} : std::int16_t{3000};
+    Entity& visitor = *TheRoom().SpawnEntity(typus, {0.5f, 1, -5.5f}, {}, 1.0f);
+    visitor.modelName = "";
+    // Spawned behind the visitor, so that a removed visitor's slot is still scanned.
+    TheRoom().SpawnEntity(2007, {5, 0, -5}, {}, 1.0f)->name = "post";
+    if (occupant == Occupant::DisabledUnit) visitor.active = false;
+    if (occupant == Occupant::RemovedUnit) visitor.Remove();
+    if (occupant == Occupant::UnitWhileTheNamedEntityIsOut) field.watchName = "post";
+    field.Init();
+    field.Update();
+    EXPECT_EQ(field.inside, GetParam().inside);
+    EXPECT_EQ(listener->actions.size(), GetParam().inside ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occupants, TouchFieldUnitsTest,
+    testing::Values(WatchUnitsCase{"ActiveUnit", Occupant::ActiveUnit, true},
+                    WatchUnitsCase{"DisabledUnit", Occupant::DisabledUnit, false},
+                    WatchUnitsCase{"RemovedUnit", Occupant::RemovedUnit, false},
+                    WatchUnitsCase{"NotAUnit", Occupant::NotAUnit, false},
+                    WatchUnitsCase{"NamedEntityOutsideDecides", Occupant::UnitWhileTheNamedEntityIsOut, false}),
+    [](const testing::TestParamInfo<WatchUnitsCase>& info) { return std::string(info.param.name); });
+
+// The hero is a unit too: watching units sees it even with watchHero off,
+// and a unit inside holds the field while the watched hero is out.
+TEST_F(LogicTest, TouchFieldWatchingUnitsOverrulesTheHero) {
+    auto& field = Spawn<TouchField>(2003);
+    field.position = {0, 0, -5};
+    field.size = {1, 2, 1};
+    field.watchHero = false;
+    field.watchUnits = true;
+    hero->position = {0, 0, -5};
+    field.Update();
+    EXPECT_TRUE(field.inside);
+    field.watchHero = true;
+    hero->position = {20, 0, 20};
+    TheRoom().SpawnEntity(3000, {0, 0, -5}, {}, 1.0f)->modelName = "";
+    field.Update();
+    EXPECT_TRUE(field.inside);
+}
+
 TEST_F(LogicTest, TriggerWaitsItsDelayAndTakesTheConditionAtActivation) {
     auto& trigger = Spawn<TriggerEntity>(2002);
     trigger.targets[3] = "target";

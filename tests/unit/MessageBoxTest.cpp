@@ -12,6 +12,7 @@ namespace pelra {
 namespace {
 
 constexpr int keyReturn = 28;
+constexpr int keyEscape = 1;
 
 // A room in play with message files in the data tree; each frame is one time
 // unit and is followed by the box's own update, as the HUD layer runs it.
@@ -65,6 +66,48 @@ TEST_F(MessageBoxTest, NineWaitingLinesTakeThreePagesAndReturnToPlay) {
         EXPECT_EQ(TheGame().gameState, mode == 0 ? STATE_PLAY : STATE_PLAY_NO_INTERACTION);
         Step();
     }
+}
+
+// Escape turns a waiting page as Return does, and it does not also open the
+// quit question behind the message.
+TEST_F(MessageBoxTest, EscapeTurnsAWaitingPage) {
+    WriteMessage("five", "[MESSAGE_TYPUS]\nWAITFORINPUT\n" + Lines(5));
+    box.Show("test/five");
+    for (int unit = 1; unit <= 6; ++unit) Step();
+    EXPECT_TRUE(Step({keyEscape}));
+    EXPECT_EQ(box.firstLine, 4);
+    EXPECT_EQ(TheGame().gameState, STATE_MESSAGE);
+    for (int unit = 1; unit <= 6; ++unit) Step();
+    EXPECT_FALSE(Step({keyEscape}));
+    EXPECT_FALSE(box.Showing());
+    EXPECT_EQ(TheGame().gameState, STATE_PLAY);
+    Step();
+    EXPECT_EQ(TheGame().gameState, STATE_PLAY);
+}
+
+// A new message takes the place of the one showing: its own lines from the
+// first page, its own kind and timer, fading in from nothing.
+TEST_F(MessageBoxTest, ANewMessageReplacesTheOneShowing) {
+    WriteMessage("long", "[MESSAGE_TYPUS]\nWAITFORINPUT\n" + Lines(9));
+    WriteMessage("short", "[MESSAGE_TEXT]\nnew line\n\n[MESSAGE_DISPLAYDURATION]\n1.0\n");
+    box.Show("test/long");
+    for (int unit = 1; unit <= 6; ++unit) Step();
+    Step({keyReturn});
+    ASSERT_EQ(box.firstLine, 4);
+    ASSERT_GT(box.fade, 0.0f);
+    box.Show("test/short");
+    EXPECT_EQ(box.messageType, MessageBox::timed);
+    EXPECT_EQ(box.firstLine, 0);
+    EXPECT_EQ(box.lastLine, 0);
+    EXPECT_EQ(box.lines[0], "new line");
+    EXPECT_EQ(box.displayTimer, 10.0f);
+    EXPECT_EQ(box.fade, 0.0f);
+    EXPECT_EQ(TheGame().gameState, STATE_PLAY);  // nothing waits any more: the room runs again
+    // Timed now: Return no longer turns pages, and the box goes after its time.
+    for (int unit = 1; unit <= 10; ++unit) ASSERT_TRUE(Step({keyReturn})) << "unit " << unit;
+    EXPECT_EQ(box.firstLine, 0);
+    for (int unit = 1; unit <= 2; ++unit) Step();
+    EXPECT_FALSE(Step());
 }
 
 TEST_F(MessageBoxTest, ATimedMessageShowsForItsDurationThenFadesOut) {

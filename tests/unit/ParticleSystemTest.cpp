@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "RoomTestSupport.h"
 #include "effects/ParticleKinds.h"
+#include "graphics/Model.h"
+#include "graphics/ModelEngine.h"
 #include "graphics/SpriteEntity.h"
+#include "world/MathService.h"
 
 namespace pelra {
 namespace {
@@ -205,6 +212,163 @@ TEST_F(ParticleKindTest, AFullFountainWaitsForFreeSlots) {
     EXPECT_EQ(LiveAll(fountain), 512);
     EXPECT_EQ(engine.state, 0) << Log();
 }
+
+// A tongue fades in over its first two units, burns at 0.4, fades out after
+// six and is gone past ten; it rises by 0.12 of its size a unit while it
+// shrinks. The base flame stays as it was made.
+TEST_F(ParticleKindTest, AFireTongueRisesFadesAndDies) {
+    Fire& fire = Spawn<Fire>(4002, {0, 1, 0});
+    fire.Init();
+    ASSERT_EQ(LiveAll(fire), 1);
+    const Particle& base = fire.particles[0];
+    const Particle& tongue = fire.particles[1];
+    constexpr float alphaByAge[] = {0.2f, 0.4f, 0.4f, 0.4f, 0.4f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f};
+    float height = 1.0f;
+    float size = 1.0f;
+    for (int age = 1; age <= 10; ++age) {
+        Frame();
+        ASSERT_TRUE(fire.InUse(1)) << "age " << age;
+        EXPECT_EQ(tongue.kind, Fire::TONGUE);
+        EXPECT_NEAR(tongue.value, alphaByAge[age - 1], 1e-5f) << "age " << age;
+        height += size * 0.12f;
+        size -= 0.03f;
+        EXPECT_NEAR(tongue.position.y, height, 1e-4f) << "age " << age;
+        EXPECT_NEAR(tongue.size, size, 1e-5f) << "age " << age;
+        EXPECT_EQ(tongue.cellColumn, static_cast<float>(age % 8)) << "age " << age;
+    }
+    Frame();
+    EXPECT_FALSE(fire.InUse(1));
+    EXPECT_EQ(base.kind, Fire::BASE);
+    EXPECT_EQ(base.value, 0.4f);
+    EXPECT_EQ(base.position.y, 1.0f);
+    EXPECT_FLOAT_EQ(base.size, 0.7f);
+    EXPECT_TRUE(base.billboard && base.upright && tongue.billboard && tongue.upright);
+}
+
+// Streaks start anywhere in the rain's rectangle at its start height, wherever
+// the entity itself stands, falling at the rain's pitch and heading.
+TEST_F(ParticleKindTest, RainStartsInItsRectangleAtItsHeight) {
+    Rain& rain = Spawn<Rain>(4004, {50, 3, 50});
+    rain.sizeFactor = 0.0f;  // streaks that do not move show where they started
+    rain.minX = 10.0f;
+    rain.maxX = 12.0f;
+    rain.minZ = -4.0f;
+    rain.maxZ = -3.0f;
+    rain.startHeight = 8.0f;
+    rain.fallPitch = 70.0f;
+    rain.fallHeading = 30.0f;
+    rain.rate = 400;
+    rain.Init();
+    Frame();
+    ASSERT_EQ(LiveAll(rain), 400);
+    Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    for (int i = 0; i <= rain.lastParticle; ++i) {
+        const Particle& streak = rain.particles[static_cast<std::size_t>(i)];
+        EXPECT_EQ(streak.position.y, 8.0f);
+        EXPECT_TRUE(streak.rotation.x >= -80.0f && streak.rotation.x <= -60.0f) << streak.rotation.x;
+        EXPECT_TRUE(streak.rotation.y >= 20.0f && streak.rotation.y <= 40.0f) << streak.rotation.y;
+        low = {std::min(low.x, streak.position.x), 0.0f, std::min(low.z, streak.position.z)};
+        high = {std::max(high.x, streak.position.x), 0.0f, std::max(high.z, streak.position.z)};
+    }
+    EXPECT_GE(low.x, 10.0f);
+    EXPECT_LT(low.x, 10.2f);
+    EXPECT_LE(high.x, 12.0f);
+    EXPECT_GT(high.x, 11.8f);
+    EXPECT_GE(low.z, -4.0f);
+    EXPECT_LT(low.z, -3.9f);
+    EXPECT_LE(high.z, -3.0f);
+    EXPECT_GT(high.z, -3.1f);
+}
+
+TEST_F(ParticleKindTest, RainFallsToItsFloor) {
+    Rain& rain = Spawn<Rain>(4004, {});
+    rain.startHeight = 2.0f;
+    rain.fallPitch = 90.0f;
+    rain.floor = 0.5f;
+    rain.rate = 1;
+    rain.Init();
+    Frame();
+    const Particle& streak = rain.particles[0];
+    EXPECT_LT(streak.position.y, 2.0f - 0.8f);  // 0.9 along a path at most 10 degrees off the vertical
+    Frame();
+    EXPECT_FALSE(rain.InUse(0));  // the second step takes it below 0.5
+}
+
+struct GrassCase {
+    const char* name;
+    std::int16_t form;
+    std::int16_t count;
+    bool reported;
+};
+
+// Plants on flat ground at height 1, a scatter at (5, 0, -5) spreading 2 along
+// x and 1 along z.
+class GrassTest : public ParticleKindTest, public testing::WithParamInterface<GrassCase> {
+protected:
+    GrassTest() {
+        for (FieldCell& cell : TheRoom().fields) cell.height = 1.0f;
+        ModelEngine& models = *engine.modelEngine;
+        models.slots[0] = std::make_unique<Model>();
+        models.slots[0]->name = "plant";
+        models.lastIndex = 0;
+    }
+    Grass& Scatter(std::int16_t form, std::int16_t count) {
+        Grass& grass = Spawn<Grass>(4001, {5, 0, -5});
+        grass.modelName = "";
+        grass.plantModel = "plant";
+        grass.minSize = 0.5f;
+        grass.maxSize = 0.8f;
+        grass.count = count;
+        grass.spreadX = 2.0f;
+        grass.spreadZ = 1.0f;
+        grass.sink = 0.25f;
+        grass.form = form;
+        grass.Init();
+        return grass;
+    }
+};
+
+TEST_P(GrassTest, PlantsStayWithinTheirForm) {
+    const GrassCase& param = GetParam();
+    const Grass& grass = Scatter(param.form, param.count);
+    ASSERT_EQ(LiveAll(grass), param.count);
+    for (int i = 0; i < param.count; ++i) {
+        const Particle& plant = grass.particles[static_cast<std::size_t>(i)];
+        const float dx = plant.position.x - 5.0f, dz = plant.position.z + 5.0f;
+        EXPECT_EQ(plant.drawKind, 0);
+        EXPECT_EQ(plant.model, 0);
+        EXPECT_TRUE(plant.size >= 0.5f && plant.size <= 0.8f) << plant.size;
+        EXPECT_FLOAT_EQ(plant.position.y, 0.75f);
+        if (param.form == 0) {
+            EXPECT_TRUE(std::fabs(dx) <= 2.0f && std::fabs(dz) <= 1.0f) << dx << ", " << dz;
+        } else if (param.form == 1 && param.count == 1) {
+            EXPECT_EQ(dx, 0.0f);
+            EXPECT_EQ(dz, 0.0f);
+        } else if (param.form == 1) {
+            // Within the ellipse, on the ray of its own share of the full turn.
+            EXPECT_LE((dx / 2.0f) * (dx / 2.0f) + dz * dz, 1.0f + 1e-5f);
+            const float turn = static_cast<float>(i) / static_cast<float>(param.count - 1) * 360.0f;
+            const Vec3 ray = MathService::Forward({0.0f, turn, 0.0f});
+            EXPECT_NEAR(dx / 2.0f * ray.z - dz * ray.x, 0.0f, 1e-4f) << "plant " << i;
+            EXPECT_GE(dx / 2.0f * ray.x + dz * ray.z, -1e-4f) << "plant " << i;
+        } else {
+            EXPECT_EQ(dx, 0.0f);  // left where it started
+            EXPECT_EQ(dz, 0.0f);
+        }
+    }
+    const bool reported = !dialogs.shown.empty() && dialogs.shown.back() == "QB Engine Error|QB_EPGRASS: Undefined form!";
+    EXPECT_EQ(reported, param.reported);
+    if (!param.reported) {
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GrassTest,
+                         testing::Values(GrassCase{"Rectangle", 0, 40, false}, GrassCase{"Disc", 1, 40, false},
+                                         // One plant makes no share of a turn: it grows at the centre.
+                                         GrassCase{"DiscOfOnePlant", 1, 1, false},
+                                         GrassCase{"UndefinedFormLeavesThePlantsAtTheCentre", 2, 3, true}),
+                         [](const testing::TestParamInfo<GrassCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pelra

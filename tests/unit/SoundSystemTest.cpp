@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -58,6 +59,9 @@ struct Heard {
     double left = 0.0;
     double right = 0.0;
     double frequency = 0.0;
+    // The loudest sample of either channel, which does not depend on how long
+    // the device ran.
+    double peak = 0.0;
 };
 
 Heard Listen() {
@@ -80,6 +84,7 @@ Heard Listen() {
         right += r * r;
         const float mono = l + r;
         if (std::fabs(mono) > 1e-3f) ++loud;
+        heard.peak = std::max<double>(heard.peak, std::max(std::fabs(l), std::fabs(r)));
         if ((previous < 0.0f) != (mono < 0.0f) && std::fabs(mono - previous) > 1e-4f) ++crossings;
         previous = mono;
     }
@@ -123,6 +128,7 @@ protected:
 
 struct PlaceCase {
     const char* name;
+    Vec3 eye;
     float cameraYaw;
     Vec3 at;
     bool rightLouder;
@@ -131,6 +137,7 @@ struct PlaceCase {
 class SoundPlaceTest : public SoundSystemTest, public testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(SoundPlaceTest, ASoundBesideTheCameraIsLouderOnItsSide) {
+    TheRoom().camera.eye = GetParam().eye;
     TheRoom().camera.rotation = {0.0f, GetParam().cameraYaw, 0.0f};
     sound.Init();
     ASSERT_TRUE(sound.Heard()) << Log();
@@ -144,11 +151,32 @@ TEST_P(SoundPlaceTest, ASoundBesideTheCameraIsLouderOnItsSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SoundPlaceTest,
-                         testing::Values(PlaceCase{"Right", 0.0f, {5.0f, 2.0f, 0.0f}, true},
-                                         PlaceCase{"Left", 0.0f, {-5.0f, 2.0f, 0.0f}, false},
+                         testing::Values(PlaceCase{"Right", {0.0f, 2.0f, 0.0f}, 0.0f, {5.0f, 2.0f, 0.0f}, true},
+                                         PlaceCase{"Left", {0.0f, 2.0f, 0.0f}, 0.0f, {-5.0f, 2.0f, 0.0f}, false},
                                          // Turned to look along -x, the camera has -z on its right.
-                                         PlaceCase{"RightOfATurnedCamera", 90.0f, {0.0f, 2.0f, -5.0f}, true}),
+                                         PlaceCase{"RightOfATurnedCamera", {0.0f, 2.0f, 0.0f}, 90.0f, {0.0f, 2.0f, -5.0f}, true},
+                                         // The listener stands where the camera stands, not at the origin.
+                                         PlaceCase{"LeftOfAMovedCamera", {10.0f, 2.0f, 0.0f}, 0.0f, {5.0f, 2.0f, 0.0f}, false}),
                          [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+// Placed sounds keep full strength within four units of the camera and fade
+// with the inverse of the distance beyond; a flat sound is the control at the
+// strength of a sound beside the camera.
+TEST_F(SoundSystemTest, LoudnessFallsWithTheDistanceBeyondFourUnits) {
+    auto peakAt = [&](float distance, bool placed) {
+        sound.Init();
+        sound.Play("test/low", placed, {0.0f, 2.0f, -distance}, 255, 1.0f);
+        return PlayedOut().peak;
+    };
+    const double flat = peakAt(0.0f, false);
+    ASSERT_GT(flat, 0.1);
+    const double near = peakAt(1.0f, true);
+    EXPECT_NEAR(near, flat, 0.1 * flat);  // the ear beside the camera hears a sound ahead as a flat one
+    for (const float distance : {3.0f, 8.0f, 40.0f}) {
+        const double expected = near * std::min(1.0, 4.0 / distance);
+        EXPECT_NEAR(peakAt(distance, true), expected, 0.1 * expected) << distance << " units away";
+    }
+}
 
 TEST_F(SoundSystemTest, VolumeZeroIsSilent) {
     sound.Init();
@@ -257,6 +285,59 @@ TEST_F(SoundSystemTest, WithoutAnOutputTheGameRunsSilent) {
     EXPECT_EQ(sound.TakeStarted(), std::vector<std::string>{"test/low"});
     EXPECT_EQ(engine.state, 0);
 }
+
+// An output that notes where the listener was put.
+class ListenerRecorder : public NoOutput {
+public:
+    bool Open(int, int, std::string&) override { return true; }
+    void SetListener(const float* at, const float* forward, const float* top) override {
+        position = {at[0], at[1], at[2]};
+        ahead = {forward[0], forward[1], forward[2]};
+        up = {top[0], top[1], top[2]};
+        ++calls;
+    }
+    Vec3 position, ahead, up;
+    int calls = 0;
+};
+
+struct ListenerCase {
+    const char* name;
+    Vec3 eye;
+    Vec3 rotation;
+    Vec3 ahead;
+    Vec3 up;
+};
+
+class ListenerTest : public SoundSystemTest, public testing::WithParamInterface<ListenerCase> {};
+
+// Every engine frame puts the listener at the view camera, looking where it
+// looks, so sounds already playing follow the view.
+TEST_P(ListenerTest, EachFrameTheListenerTakesTheCameraPlace) {
+    auto output = std::make_unique<ListenerRecorder>();
+    ListenerRecorder& recorder = *output;
+    sound.device = std::move(output);
+    sound.Init();
+    TheRoom().camera.eye = GetParam().eye;
+    TheRoom().camera.rotation = GetParam().rotation;
+    const int before = recorder.calls;
+    Frame();
+    EXPECT_EQ(recorder.calls, before + 1);
+    const auto expectNear = [](Vec3 actual, Vec3 expected, const char* what) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+        EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+        EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+    };
+    expectNear(recorder.position, GetParam().eye, "position");
+    expectNear(recorder.ahead, GetParam().ahead, "forward");
+    expectNear(recorder.up, GetParam().up, "up");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, ListenerTest,
+                         testing::Values(ListenerCase{"Ahead", {0, 2, 0}, {0, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                                         ListenerCase{"MovedAndTurned", {3, 4, 5}, {0, 90, 0}, {-1, 0, 0}, {0, 1, 0}},
+                                         ListenerCase{"LookingDown", {0, 6, 2}, {-30, 0, 0}, {0, -0.5f, -0.866025f},
+                                                      {0, 0.866025f, -0.5f}}),
+                         [](const testing::TestParamInfo<ListenerCase>& info) { return std::string(info.param.name); });
 
 // Footstep samples of two materials at different pitches: what is heard
 // tells which material the step was on.
