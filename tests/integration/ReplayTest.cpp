@@ -37,7 +37,8 @@ Replay Play(const GameFolder& game, const ReplayRoom& room, const std::string& s
                                      "--trace",  (game.path / "trace.jsonl").string()};
     if (!seed.empty()) options.insert(options.end(), {"--seed", seed});
     for (int frame : pictureFrames) {
-        options.insert(options.end(), {"--screenshot", std::to_string(frame) + ":" + std::to_string(frame) + ".png"});
+        const std::string picture = (game.path / (std::to_string(frame) + ".png")).string();
+        options.insert(options.end(), {"--screenshot", std::to_string(frame) + ":" + picture});
     }
     Replay replay{game.Run(options), game.Read("trace.jsonl"), {}};
     for (int frame : pictureFrames) replay.pictures.push_back(Picture(game, std::to_string(frame) + ".png"));
