@@ -275,9 +275,9 @@ void Builder::Ground(const Json& ground) {
         return;
     }
     for (int z = 0; z < grid; ++z) {
-        const bool given = z < static_cast<int>(rows.size());
-        if (given && !rows[z].is_string()) problems.push_back("ground: row " + std::to_string(z) + " must be a text");
-        const std::string row = given && rows[z].is_string() ? rows[z].get<std::string>() : "";
+        const bool rowGiven = z < static_cast<int>(rows.size());
+        if (rowGiven && !rows[z].is_string()) problems.push_back("ground: row " + std::to_string(z) + " must be a text");
+        const std::string row = rowGiven && rows[z].is_string() ? rows[z].get<std::string>() : "";
         if (row.size() > grid) problems.push_back("ground: row " + std::to_string(z) + " is longer than 60 cells");
         for (int x = 0; x < grid; ++x) {
             const char code = x < static_cast<int>(row.size()) ? row[x] : (fill.empty() ? '\0' : fill[0]);
