@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::DecodedBitmap bitmap;
     std::string why;
-    if (platform::DecodeBmp(path, bitmap, why)) {
+    if (platform::DecodeBmp(path, maxPicturePixels, bitmap, why)) {
         fuzz::Check(bitmap.width > 0 && bitmap.height > 0, "a decoded bitmap has no pixels");
-        fuzz::Check(static_cast<std::int64_t>(bitmap.width) * bitmap.height <= platform::maxBitmapPixels,
+        fuzz::Check(static_cast<std::int64_t>(bitmap.width) * bitmap.height <= maxPicturePixels,
                     "a decoded bitmap is larger than allowed");
         fuzz::Check(bitmap.rgb.size() == static_cast<std::size_t>(bitmap.width) * bitmap.height * 3,
                     "a decoded bitmap holds the wrong number of bytes");

@@ -26,14 +26,13 @@ std::optional<std::string> Written(RoomData& room) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& folder = fuzz::WorkFolder();
+    // Text that is no JSON at all is the parser's to report; any JSON must
+    // build or give problems, never throw.
+    const Json json = Json::parse(data, data + size, nullptr, false);
+    if (json.is_discarded()) return 0;
     RoomData room;
     std::vector<std::string> problems;
-    try {
-        RoomFromJson(Json::parse(data, data + size), folder, room, problems);
-    } catch (const nlohmann::json::exception&) {
-        // The tool reports these as problems of the file, like any other.
-        return 0;
-    }
+    RoomFromJson(json, folder, room, problems);
     if (!problems.empty()) return 0;
     const std::optional<std::string> bytes = Written(room);
     if (!bytes) return 0;

@@ -24,8 +24,8 @@ constexpr const char* listKeyword = "[TEXTURE_FILENAME]";
 
 // The size the mip-map builder would pick: each side to a power of two (the
 // lower one unless the two bits below the top one are set), halved while
-// larger than OpenGL allows.
-std::int32_t MipmapSide(std::int32_t side, std::int32_t maxSize) {
+// larger than allowed.
+std::int32_t MipmapSide(std::int32_t side, std::int32_t largest) {
     std::int32_t power = 1;
     for (std::int32_t value = side; value > 1; value >>= 1) {
         if (value == 3) {
@@ -34,47 +34,64 @@ std::int32_t MipmapSide(std::int32_t side, std::int32_t maxSize) {
         }
         power *= 2;
     }
-    while (power > maxSize && power > 1) power /= 2;
+    while (power > largest && power > 1) power /= 2;
     return power;
 }
 
-// Resamples tightly packed RGB rows by area averaging (a box filter, which
-// repeats the nearest pixels when enlarging).
-std::vector<std::uint8_t> ResampleRgb(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-                                      std::int32_t newWidth, std::int32_t newHeight) {
-    // Output sample i covers input samples [i * in / out, (i + 1) * in / out).
-    auto resample = [](const std::vector<float>& in, std::int32_t count, std::int32_t lines, std::int32_t newCount,
-                       bool alongRows) {
-        std::vector<float> out(static_cast<std::size_t>(newCount) * static_cast<std::size_t>(lines) * 3);
-        const double scale = static_cast<double>(count) / static_cast<double>(newCount);
-        auto at = [&](std::int32_t sample, std::int32_t line, std::int32_t samples) {
-            const std::int32_t pixel = alongRows ? line * samples + sample : sample * samples + line;
-            return static_cast<std::size_t>(pixel) * 3;
-        };
-        for (std::int32_t line = 0; line < lines; ++line) {
-            for (std::int32_t i = 0; i < newCount; ++i) {
-                const double start = i * scale, end = (i + 1) * scale;
-                double sum[3] = {0.0, 0.0, 0.0}, total = 0.0;
-                for (auto j = static_cast<std::int32_t>(start); j < count && j < end; ++j) {
-                    const double weight = std::min(end, j + 1.0) - std::max(start, static_cast<double>(j));
-                    if (weight <= 0.0) continue;
-                    for (std::size_t c = 0; c < 3; ++c) sum[c] += weight * in[at(j, line, alongRows ? count : lines) + c];
-                    total += weight;
-                }
-                for (std::size_t c = 0; c < 3; ++c) {
-                    out[at(i, line, alongRows ? newCount : lines) + c] = static_cast<float>(sum[c] / total);
+// A side halved (rounding up) while larger than allowed, as a picture
+// without mip levels keeps its own size otherwise.
+std::int32_t FittedSide(std::int32_t side, std::int32_t largest) {
+    while (side > largest && side > 1) side = (side + 1) / 2;
+    return side;
+}
+
+// The input samples output sample i covers, [i * in / out, (i + 1) * in / out),
+// each with its share of the output.
+struct Share {
+    std::int32_t index;
+    double weight;
+};
+
+std::vector<std::vector<Share>> Shares(std::int32_t count, std::int32_t newCount) {
+    std::vector<std::vector<Share>> shares(static_cast<std::size_t>(newCount));
+    const double scale = static_cast<double>(count) / static_cast<double>(newCount);
+    for (std::int32_t i = 0; i < newCount; ++i) {
+        const double start = i * scale, end = (i + 1) * scale;
+        std::vector<Share>& covered = shares[static_cast<std::size_t>(i)];
+        for (auto j = static_cast<std::int32_t>(start); j < count && j < end; ++j) {
+            const double weight = std::min(end, j + 1.0) - std::max(start, static_cast<double>(j));
+            if (weight > 0.0) covered.push_back({j, weight / scale});
+        }
+    }
+    return shares;
+}
+
+// Resamples tightly packed rows by area averaging (a box filter, which
+// repeats the nearest pixels when enlarging). Row by row, so a large picture
+// needs no second copy of itself in between.
+std::vector<std::uint8_t> Resample(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                                   std::int32_t channels, std::int32_t newWidth, std::int32_t newHeight) {
+    const std::vector<std::vector<Share>> columns = Shares(width, newWidth);
+    const std::vector<std::vector<Share>> rows = Shares(height, newHeight);
+    const auto values = static_cast<std::size_t>(channels);
+    const std::size_t rowValues = static_cast<std::size_t>(newWidth) * values;
+    std::vector<std::uint8_t> result(rowValues * static_cast<std::size_t>(newHeight));
+    std::vector<double> sum(rowValues);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (const Share& row : rows[y]) {
+            const std::uint8_t* line = pixels + static_cast<std::size_t>(row.index) * static_cast<std::size_t>(width) * values;
+            for (std::size_t x = 0; x < columns.size(); ++x) {
+                for (const Share& column : columns[x]) {
+                    const double weight = row.weight * column.weight;
+                    const std::uint8_t* pixel = line + static_cast<std::size_t>(column.index) * values;
+                    for (std::size_t c = 0; c < values; ++c) sum[x * values + c] += weight * pixel[c];
                 }
             }
         }
-        return out;
-    };
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-    std::vector<float> values(pixels, pixels + count);
-    values = resample(values, width, height, newWidth, true);      // rows: width -> newWidth
-    values = resample(values, height, newWidth, newHeight, false);  // columns: height -> newHeight
-    std::vector<std::uint8_t> result(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        result[i] = static_cast<std::uint8_t>(std::clamp(std::lround(values[i]), 0L, 255L));
+        for (std::size_t i = 0; i < rowValues; ++i) {
+            result[y * rowValues + i] = static_cast<std::uint8_t>(std::clamp(std::lround(sum[i]), 0L, 255L));
+        }
     }
     return result;
 }
@@ -102,16 +119,7 @@ public:
         if (mipmapped) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            // GLU's own rescaling of other sizes loses rows of some pictures
-            // (3 x 2, 5 x 4, ...); it gets the size it would choose instead.
-            const std::int32_t mipWidth = MipmapSide(width, MaxSize());
-            const std::int32_t mipHeight = MipmapSide(height, MaxSize());
-            std::vector<std::uint8_t> resized;
-            if (mipWidth != width || mipHeight != height) {
-                resized = ResampleRgb(pixels, width, height, mipWidth, mipHeight);
-                pixels = resized.data();
-            }
-            built = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, mipWidth, mipHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels) == 0;
+            built = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels) == 0;
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -210,42 +218,51 @@ bool TextureManager::LoadTexture(const std::string& folder, const std::string& n
 
 bool TextureManager::LoadTga(const std::string& path, const std::string& name, std::uint32_t& glName) {
     TgaImage image;
+    const TgaStatus status = ReadTga(path, image, maxPicturePixels);
+    if (status == TgaStatus::TooLarge) {
+        engine->LogLine(" TGA '" + path + "' has more than " + std::to_string(maxPicturePixels) + " pixels, no texture!");
+    }
     // A TGA of another kind, or cut short, simply gives no image.
-    if (ReadTga(path, image) != TgaStatus::Ok) return false;
-    if (!device->Available()) {
-        engine->ReportError(moduleTexture, "Texture '" + name + "' loaded without an OpenGL context!");
-        return false;
-    }
-    const std::int32_t maxSize = device->MaxSize();
-    if (image.width > maxSize || image.height > maxSize) {
-        engine->ReportError(moduleTexture, "Texture '" + name + "' is larger than OpenGL allows (" +
-                                               Engine::FormatInt(image.width) + " x " +
-                                               Engine::FormatInt(image.height) + ") !");
-        return false;
-    }
-    const std::uint32_t created = device->Create(image.width, image.height, image.Channels(), image.pixels.data(), false);
-    if (created == 0) {
-        engine->ReportError(moduleTexture, "Texture '" + name + "' could not be created!");
-        return false;
-    }
-    glName = created;
-    return true;
+    if (status != TgaStatus::Ok) return false;
+    if (!ContextFor(name)) return false;
+    const std::int32_t largest = LargestSide();
+    return Upload(name, image.pixels.data(), image.width, image.height, image.Channels(),
+                  FittedSide(image.width, largest), FittedSide(image.height, largest), false, glName);
 }
 
 bool TextureManager::LoadBmp(const std::string& path, const std::string& name, std::uint32_t& glName) {
     platform::DecodedBitmap bitmap;
     std::string why;
-    if (!platform::DecodeBmp(path, bitmap, why)) {
+    if (!platform::DecodeBmp(path, maxPicturePixels, bitmap, why)) {
         // Like a TGA of another kind: no texture, and the game goes on.
         engine->LogLine(" Bitmap '" + path + "' could not be decoded: " + why + ", no texture!");
         return false;
     }
-    if (!device->Available()) {
-        engine->ReportError(moduleTexture, "Texture '" + name + "' loaded without an OpenGL context!");
-        return false;
+    if (!ContextFor(name)) return false;
+    // GLU's own rescaling of other sizes loses rows of some pictures (3 x 2,
+    // 5 x 4, ...); it gets the size it would choose instead.
+    const std::int32_t largest = LargestSide();
+    return Upload(name, bitmap.rgb.data(), bitmap.width, bitmap.height, 3, MipmapSide(bitmap.width, largest),
+                  MipmapSide(bitmap.height, largest), true, glName);
+}
+
+bool TextureManager::ContextFor(const std::string& name) {
+    if (device->Available()) return true;
+    engine->ReportError(moduleTexture, "Texture '" + name + "' loaded without an OpenGL context!");
+    return false;
+}
+
+std::int32_t TextureManager::LargestSide() { return std::max(1, std::min(maxTextureSide, device->MaxSize())); }
+
+bool TextureManager::Upload(const std::string& name, const std::uint8_t* pixels, std::int32_t width,
+                            std::int32_t height, std::int32_t channels, std::int32_t newWidth, std::int32_t newHeight,
+                            bool mipmapped, std::uint32_t& glName) {
+    std::vector<std::uint8_t> resized;
+    if (newWidth != width || newHeight != height) {
+        resized = Resample(pixels, width, height, channels, newWidth, newHeight);
+        pixels = resized.data();
     }
-    // The mip-map builder scales pictures larger than OpenGL allows itself.
-    const std::uint32_t created = device->Create(bitmap.width, bitmap.height, 3, bitmap.rgb.data(), true);
+    const std::uint32_t created = device->Create(newWidth, newHeight, channels, pixels, mipmapped);
     if (created == 0) {
         engine->ReportError(moduleTexture, "Texture '" + name + "' could not be created!");
         return false;

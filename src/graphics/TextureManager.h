@@ -13,6 +13,13 @@ class Renderer;
 // OpenGL texture names use this for "no texture".
 inline constexpr std::uint32_t noGlName = 9999;
 
+// What one texture may cost. Pictures are scaled down to at most
+// maxTextureSide a side (the game's own are at most 512), and pictures of
+// more pixels than maxPicturePixels are refused before they are decoded, so a
+// small file that claims a huge picture costs no more than its header.
+inline constexpr std::int32_t maxTextureSide = 2048;
+inline constexpr std::int64_t maxPicturePixels = std::int64_t{4096} * 4096;
+
 struct TextureEntry {
     std::uint32_t glName = noGlName;
     std::string name;
@@ -69,9 +76,10 @@ public:
     virtual bool Available() = 0;
     // Largest width or height a plain texture may have.
     virtual std::int32_t MaxSize() = 0;
-    // A new texture from tightly packed rows (t = 0 first): with mipmapped,
-    // RGB with every mip level and trilinear filtering; otherwise RGB or
-    // RGBA by channels, linear filtering and level 0 only. 0 on failure.
+    // A new texture from tightly packed rows (t = 0 first), no larger than
+    // MaxSize: with mipmapped, RGB with every mip level and trilinear
+    // filtering (the sides powers of two); otherwise RGB or RGBA by channels,
+    // linear filtering and level 0 only. 0 on failure.
     virtual std::uint32_t Create(std::int32_t width, std::int32_t height, std::int32_t channels,
                                  const std::uint8_t* pixels, bool mipmapped) = 0;
     // Binds the texture and reads the size of its level 0 back.
@@ -149,6 +157,14 @@ private:
     void ResolveWellKnown();
     bool LoadTga(const std::string& path, const std::string& name, std::uint32_t& glName);
     bool LoadBmp(const std::string& path, const std::string& name, std::uint32_t& glName);
+    // True when textures can be made; reported for name otherwise.
+    bool ContextFor(const std::string& name);
+    // The largest side a texture gets.
+    std::int32_t LargestSide();
+    // A new texture from the picture, resampled to the new size first.
+    bool Upload(const std::string& name, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                std::int32_t channels, std::int32_t newWidth, std::int32_t newHeight, bool mipmapped,
+                std::uint32_t& glName);
     void SelectUnit(std::int16_t layer);
     void SetCombineStyle(std::int16_t style);
 };

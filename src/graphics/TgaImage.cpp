@@ -29,7 +29,7 @@ std::uint64_t BytesLeft(std::FILE* stream) {
     return end > here ? static_cast<std::uint64_t>(end - here) : 0;
 }
 
-TgaStatus ReadOpened(std::FILE* stream, TgaImage& image) {
+TgaStatus ReadOpened(std::FILE* stream, std::int64_t maxPixels, TgaImage& image) {
     std::array<std::uint8_t, 12> header{};
     if (std::fread(header.data(), 1, header.size(), stream) != header.size() || header != trueColourHeader) {
         return TgaStatus::BadHeader;
@@ -41,6 +41,7 @@ TgaStatus ReadOpened(std::FILE* stream, TgaImage& image) {
     const std::int32_t bits = info[4];
     if (width == 0 || height == 0) return TgaStatus::BadSize;
     if (bits != 24 && bits != 32) return TgaStatus::BadDepth;
+    if (static_cast<std::int64_t>(width) * height > maxPixels) return TgaStatus::TooLarge;
     const std::uint64_t needed = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
                                  static_cast<std::uint64_t>(bits / 8);
     // A damaged size must not make us allocate what the file cannot hold.
@@ -57,11 +58,11 @@ TgaStatus ReadOpened(std::FILE* stream, TgaImage& image) {
 
 }  // namespace
 
-TgaStatus ReadTga(const std::string& path, TgaImage& image) {
+TgaStatus ReadTga(const std::string& path, TgaImage& image, std::int64_t maxPixels) {
     image = TgaImage{};
     FileHandle file(path, "rb");
     if (!file) return TgaStatus::NoFile;
-    return ReadOpened(file.get(), image);
+    return ReadOpened(file.get(), maxPixels, image);
 }
 
 bool WriteTga(const std::string& path, const TgaImage& image) {
@@ -94,6 +95,7 @@ const char* TgaStatusText(TgaStatus status) {
         case TgaStatus::BadSize: return "zero width or height";
         case TgaStatus::BadDepth: return "neither 24 nor 32 bits per pixel";
         case TgaStatus::ShortData: return "pixel data cut short";
+        case TgaStatus::TooLarge: return "more pixels than allowed";
     }
     return "unknown";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,15 @@ enum class TgaStatus {
     BadSize,     // width or height is zero
     BadDepth,    // neither 24 nor 32 bits per pixel
     ShortData,   // fewer pixel bytes than the size asks for
+    TooLarge,    // more pixels than the reader was allowed
 };
 
 // Reads the only kind the game accepts: image type 2 without image ID or
 // colour map, 24 or 32 bits. The origin bits of the descriptor are ignored.
+// An image of more than maxPixels is refused before its pixels are read.
 // On any failure the image is left empty.
-TgaStatus ReadTga(const std::string& path, TgaImage& image);
+TgaStatus ReadTga(const std::string& path, TgaImage& image,
+                  std::int64_t maxPixels = std::numeric_limits<std::int64_t>::max());
 
 // Writes an image in the same kind, bottom-left origin, alpha bits noted for
 // 32 bits. False when the image is inconsistent or the file cannot be written.

@@ -123,12 +123,24 @@ bool Room::ReadFile(const std::string& path) {
     FileHandle file(path, "rb");
     const RoomFileResult result = ReadRoomFile(file.get(), *this);
     if (result.hasQuads) {
-        for (WorldQuad& quad : quads) {
-            if (quad.IsUsed()) quad.BuildTextures();
+        for (std::size_t index = 0; index < quads.size(); ++index) {
+            if (quads[index].IsUsed()) quads[index].BuildTextures(QuadWithTexture(index));
         }
     }
     if (!result.Ok()) engine->ReportError("QB_ROOM", result.Describe(path));
     return result.Ok();
+}
+
+// Quads of a room often show the same picture; they share one texture, so
+// that it is decoded and kept once rather than once a quad.
+const WorldQuad* Room::QuadWithTexture(std::size_t index) const {
+    for (std::size_t earlier = 0; earlier < index; ++earlier) {
+        const WorldQuad& quad = quads[earlier];
+        if (quad.IsUsed() && quad.baseTexture != WorldQuad::noTexture && quad.textureName == quads[index].textureName) {
+            return &quad;
+        }
+    }
+    return nullptr;
 }
 
 Entity* Room::NewEntity(int index, std::int16_t typus) {

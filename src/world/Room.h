@@ -124,6 +124,8 @@ private:
     void FreeReleased();
     float Height(int i, int j) const { return fields[i * FieldCell::gridSize + j].height; }
     bool ReadFile(const std::string& path);
+    // An earlier quad in use with a texture of the same name, if any.
+    const WorldQuad* QuadWithTexture(std::size_t index) const;
     void LoadTileModels();
     void ResolveSkyTexture();
 };

@@ -49,11 +49,15 @@ bool WorldQuad::HasLightmap() const {
            lightmap.size() == static_cast<std::size_t>(lightmapWidth) * lightmapHeight * 3;
 }
 
-void WorldQuad::BuildTextures() {
+void WorldQuad::BuildTextures(const WorldQuad* sameTexture) {
     DeleteTextures();
     if (!platform::GlContextCurrent()) return;
-    TextureManager& textures = *engine->renderer->textures;
-    textures.LoadTexture(engine->folders.model + "world/", textureName, baseTexture);
+    ownsBaseTexture = sameTexture == nullptr;
+    if (ownsBaseTexture) {
+        engine->renderer->textures->LoadTexture(engine->folders.model + "world/", textureName, baseTexture);
+    } else {
+        baseTexture = sameTexture->baseTexture;
+    }
     if (!HasLightmap()) return;
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -71,7 +75,7 @@ void WorldQuad::BuildTextures() {
 void WorldQuad::DeleteTextures() {
     // At engine end the context is already gone and the driver frees them.
     if (platform::GlContextCurrent()) {
-        if (baseTexture != noTexture) glDeleteTextures(1, &baseTexture);
+        if (baseTexture != noTexture && ownsBaseTexture) glDeleteTextures(1, &baseTexture);
         if (lightmapTexture != noTexture) glDeleteTextures(1, &lightmapTexture);
     }
     baseTexture = noTexture;

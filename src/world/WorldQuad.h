@@ -44,7 +44,8 @@ public:
     // A lightmap of at least one pixel whose pixels were all read.
     bool HasLightmap() const;
     // Makes the base texture and the lightmap texture (needs a GL context).
-    void BuildTextures();
+    // The base texture is that of sameTexture when given, and stays its.
+    void BuildTextures(const WorldQuad* sameTexture = nullptr);
     void DeleteTextures();
 
     std::string name;
@@ -59,6 +60,7 @@ public:
     std::array<QuadCorner, 4> corners{};
     std::vector<std::uint8_t> lightmap;
     std::uint32_t baseTexture = noTexture;
+    bool ownsBaseTexture = true;  // false while it shows another quad's
     std::uint32_t lightmapTexture = noTexture;
 };
 

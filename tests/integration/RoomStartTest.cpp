@@ -31,6 +31,18 @@ TEST(RoomStartTest, IntroRoomLoadsAndPlayBegins) {
               std::string::npos);
 }
 
+// The intro's 22 concrete quads each decoded and kept their own copy of the
+// picture; a large one cost seconds and hundreds of megabytes a quad.
+TEST(RoomStartTest, QuadsShowingOnePictureLoadItOnce) {
+    GameFolder game;
+    const RunResult run = game.Run({"--room", "intro/intro", "--frames", "2", "--step-ms", "20"});
+    EXPECT_EQ(run.errors, "");
+    const std::vector<std::string> lines = Lines(run.console);
+    for (const char* loaded : {" Texture loaded: 'surface/concrete'", " TGA Texture loaded: 'surface/bricks'"}) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), loaded), 1) << loaded;
+    }
+}
+
 TEST(RoomStartTest, MissingRoomEndsTheGameWithItsError) {
     GameFolder game;
     const RunResult run = game.Run({"--room", "nowhere", "--frames", "20"});

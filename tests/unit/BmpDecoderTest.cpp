@@ -16,6 +16,9 @@ using test::Picture;
 using test::Rgb;
 using test::TempFolder;
 
+// Sixteen million pixels, as many as a texture may have.
+constexpr std::int64_t maxPixels = std::int64_t{4096} * 4096;
+
 constexpr Rgb redPixel{255, 0, 0}, greenPixel{0, 255, 0}, bluePixel{0, 0, 255};
 constexpr Rgb whitePixel{255, 255, 255}, blackPixel{0, 0, 0}, yellowPixel{255, 255, 0};
 
@@ -39,7 +42,7 @@ TEST_P(BmpDepthTest, DecodesToRgbRowsBottomUp) {
     folder.Write("picture.bmp", BmpBuilder::Build(*c.picture, c.layout));
     platform::DecodedBitmap bitmap;
     std::string why;
-    ASSERT_TRUE(platform::DecodeBmp("picture.bmp", bitmap, why)) << why;
+    ASSERT_TRUE(platform::DecodeBmp("picture.bmp", maxPixels, bitmap, why)) << why;
     EXPECT_EQ(bitmap.width, c.picture->width);
     EXPECT_EQ(bitmap.height, c.picture->height);
     EXPECT_EQ(bitmap.rgb, test::BottomUpRgb(*c.picture));
@@ -69,7 +72,10 @@ std::string Patched(std::string bytes, std::size_t offset, std::uint32_t value) 
 struct DamagedCase {
     const char* name;
     std::string bytes;
+    std::string why = "";  // empty: any reason
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
 
 class BmpDamagedTest : public testing::TestWithParam<DamagedCase> {
 protected:
@@ -80,13 +86,20 @@ TEST_P(BmpDamagedTest, IsRefusedWithAReason) {
     folder.Write("damaged.bmp", GetParam().bytes);
     platform::DecodedBitmap bitmap;
     std::string why;
-    EXPECT_FALSE(platform::DecodeBmp("damaged.bmp", bitmap, why));
+    EXPECT_FALSE(platform::DecodeBmp("damaged.bmp", maxPixels, bitmap, why));
     EXPECT_FALSE(why.empty());
+    if (!GetParam().why.empty()) {
+        EXPECT_EQ(why, GetParam().why);
+    }
     EXPECT_TRUE(bitmap.rgb.empty());
     EXPECT_EQ(bitmap.width, 0);
 }
 
 const std::string goodInfo24 = BmpBuilder::Build(sixColours, BmpLayout::Info24);
+const std::string goodRle8 = BmpBuilder::Build(sixColours, BmpLayout::Rle8);
+// Each of its two rows is three runs of one pixel and an end of line, then
+// comes the end-of-bitmap code.
+constexpr std::size_t rle8RowBytes = 3 * 2 + 2;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BmpDamagedTest,
@@ -100,15 +113,72 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"absurdSize", Patched(Patched(goodInfo24, 18, 100000), 22, 100000)},
                     DamagedCase{"absurdCompressedSize",
                                 Patched(Patched(BmpBuilder::Build(sixColours, BmpLayout::Rle8), 18, 60000), 22, 60000)},
+                    DamagedCase{"rle8CutInTheFirstRow", goodRle8.substr(0, goodRle8.size() - 2 - rle8RowBytes - 4),
+                                "run-length data cut short"},
+                    DamagedCase{"rle8CutInTheLastRow", goodRle8.substr(0, goodRle8.size() - 2 - 4),
+                                "run-length data cut short"},
+                    DamagedCase{"rle8CutInARun", goodRle8.substr(0, goodRle8.size() - 2 - rle8RowBytes - 1),
+                                "run-length data cut short"},
+                    DamagedCase{"info24WithoutHalfItsLastRow", goodInfo24.substr(0, goodInfo24.size() - 3 - 4),
+                                "pixel data cut short"},
                     DamagedCase{"unknownHeaderSize", Patched(goodInfo24, 14, 7)},
                     DamagedCase{"unknownCompression", Patched(goodInfo24, 30, 9)}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+struct MendedCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const MendedCase& c, std::ostream* out) { *out << c.name; }
+
+class BmpMendedTest : public testing::TestWithParam<MendedCase> {
+protected:
+    TempFolder folder;
+};
+
+// Writers that leave out what no pixel needs: the padding after the last
+// row, or the end-of-bitmap code after complete rows. SDL refused both with
+// "Error reading from datastream".
+TEST_P(BmpMendedTest, DecodesEveryPixel) {
+    folder.Write("short.bmp", GetParam().bytes);
+    platform::DecodedBitmap bitmap;
+    std::string why;
+    ASSERT_TRUE(platform::DecodeBmp("short.bmp", maxPixels, bitmap, why)) << why;
+    EXPECT_EQ(bitmap.width, sixColours.width);
+    EXPECT_EQ(bitmap.height, sixColours.height);
+    EXPECT_EQ(bitmap.rgb, test::BottomUpRgb(sixColours));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BmpMendedTest,
+    testing::Values(MendedCase{"info24WithoutLastPadding", goodInfo24.substr(0, goodInfo24.size() - 3)},
+                    MendedCase{"info24TopDownWithoutLastPadding",
+                               BmpBuilder::Build(sixColours, BmpLayout::Info24TopDown).substr(0, goodInfo24.size() - 3)},
+                    MendedCase{"rle8WithoutEndOfBitmap", goodRle8.substr(0, goodRle8.size() - 2)},
+                    MendedCase{"rle8WithoutLastEndOfLine", goodRle8.substr(0, goodRle8.size() - 4)},
+                    MendedCase{"rle8WithTrailingHalfCode", goodRle8.substr(0, goodRle8.size() - 2) + std::string(1, '\3')}),
+    [](const testing::TestParamInfo<MendedCase>& info) { return info.param.name; });
+
+// A few hundred bytes of run-length codes can claim a picture of gigabytes;
+// the size is judged before anything is decoded.
+TEST(BmpDecoderTest, PictureOfMorePixelsThanAllowedIsRefusedByItsHeader) {
+    TempFolder folder;
+    folder.Write("huge.bmp", Patched(Patched(goodRle8, 18, 8000), 22, 8000));
+    folder.Write("fits.bmp", goodRle8);
+    platform::DecodedBitmap bitmap;
+    std::string why;
+    EXPECT_FALSE(platform::DecodeBmp("huge.bmp", maxPixels, bitmap, why));
+    EXPECT_EQ(why, "too large (8000 x 8000 pixels, at most 16777216)");
+    EXPECT_FALSE(platform::DecodeBmp("fits.bmp", 5, bitmap, why));
+    EXPECT_TRUE(platform::DecodeBmp("fits.bmp", 6, bitmap, why)) << why;
+}
 
 TEST(BmpDecoderTest, MissingFileIsRefused) {
     TempFolder folder;
     platform::DecodedBitmap bitmap;
     std::string why;
-    EXPECT_FALSE(platform::DecodeBmp("nothing.bmp", bitmap, why));
+    EXPECT_FALSE(platform::DecodeBmp("nothing.bmp", maxPixels, bitmap, why));
     EXPECT_EQ(why, "cannot be opened");
 }
 
@@ -121,7 +191,7 @@ TEST(BmpDecoderTest, WideOddPictureKeepsEveryPixelInPlace) {
     folder.Write("wide.bmp", BmpBuilder::Build(picture, BmpLayout::Info24));
     platform::DecodedBitmap bitmap;
     std::string why;
-    ASSERT_TRUE(platform::DecodeBmp("wide.bmp", bitmap, why)) << why;
+    ASSERT_TRUE(platform::DecodeBmp("wide.bmp", maxPixels, bitmap, why)) << why;
     EXPECT_EQ(bitmap.rgb, test::BottomUpRgb(picture));
 }
 

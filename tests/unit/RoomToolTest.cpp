@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -137,6 +138,8 @@ struct BadRoomCase {
     const char* problem;
 };
 
+void PrintTo(const BadRoomCase& c, std::ostream* out) { *out << c.name; }
+
 class BadRoomJsonTest : public testing::TestWithParam<BadRoomCase> {};
 
 TEST_P(BadRoomJsonTest, IsRefusedWithAReason) {
@@ -157,8 +160,84 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRoomCase{"undefinedCode", R"({"ground": {"legend": {}, "rows": ["x"]}})", "does not define"},
                     BadRoomCase{"unknownSection", R"({"walls": []})", "unknown section 'walls'"},
                     BadRoomCase{"hugeLightmap", R"({"quads": [{"lightmap": {"width": 5000, "height": 1}}]})",
-                                "at most 1024"}),
+                                "at most 1024"},
+                    // A type code wrapped to 16 bits named another class: 66536 became 1000, a TILE.
+                    BadRoomCase{"typeBeyondSixteenBits", R"({"entities": [{"type": 66536}]})",
+                                "entity 0: field 'type' must lie in -32768 to 32767"},
+                    BadRoomCase{"fractionalType", R"({"entities": [{"type": 1000.5}]})",
+                                "entity 0: field 'type' must be a whole number"},
+                    // Numbers beyond a float became infinities without a word.
+                    BadRoomCase{"floatBeyondRange", R"({"header": {"fogDensity": 1e39}})",
+                                "header: field 'fogDensity' is beyond the range of a float"},
+                    BadRoomCase{"floatRoundingToInfinity", R"({"header": {"fogEnd": 3.4028236e38}})",
+                                "header: field 'fogEnd' is beyond the range of a float"},
+                    BadRoomCase{"negativeFloatBeyondRange", R"({"lights": [{"range": -1e300}]})",
+                                "light 0: field 'range' is beyond the range of a float"},
+                    BadRoomCase{"vectorAxisBeyondRange", R"({"entities": [{"type": "TILE", "position": [0, 1e39, 0]}]})",
+                                "entity 0 (TILE): field 'position' y is beyond the range of a float"},
+                    BadRoomCase{"nanTextOfANumber", R"({"header": {"fogStart": "nan:3f800000"}})",
+                                "header: field 'fogStart' holds \"nan:3f800000\", whose bits are no NaN"},
+                    BadRoomCase{"nanTextOfInfinity", R"({"header": {"fogColor": [0, 0, "nan:7f800000"]}})",
+                                "header: field 'fogColor' z holds \"nan:7f800000\", whose bits are no NaN"},
+                    // Sections and fields of another kind threw a library exception.
+                    BadRoomCase{"groundNotAnObject", R"({"ground": [1, 2]})", "ground must be an object"},
+                    BadRoomCase{"legendNotAnObject", R"({"ground": {"legend": 5}})", "ground: field 'legend' must be an object"},
+                    BadRoomCase{"defaultNotAText", R"({"ground": {"default": 5}})", "ground: field 'default' must be a text"},
+                    BadRoomCase{"rowNotAText", R"({"ground": {"legend": {".": {}}, "rows": ["..", 7]}})",
+                                "ground: row 1 must be a text"},
+                    BadRoomCase{"cellsNotAList", R"({"ground": {"cells": {"x": 1, "z": 1}}})",
+                                "ground: field 'cells' must be a list"},
+                    BadRoomCase{"misspeltGroundField", R"({"ground": {"row": ["."]}})", "ground: unknown field 'row'"},
+                    BadRoomCase{"headerNotAnObject", R"({"header": "Yard"})", "header must be an object"},
+                    BadRoomCase{"entityNotAnObject", R"({"entities": ["TILE"]})", "entity 0 must be an object"},
+                    BadRoomCase{"quadNotAnObject", R"({"quads": [3]})", "quad 0 must be an object"},
+                    BadRoomCase{"lightmapNotAnObject", R"({"quads": [{"lightmap": 3}]})", "quad 0 lightmap must be an object"},
+                    BadRoomCase{"imageNotAText", R"({"quads": [{"lightmap": {"image": 5}}]})",
+                                "quad 0 lightmap: field 'image' must be a text"},
+                    BadRoomCase{"bakeNotABoolean", R"({"quads": [{"lightmap": {"width": 1, "height": 1, "bake": 1}}]})",
+                                "quad 0 lightmap: field 'bake' must be true or false"},
+                    BadRoomCase{"misspeltLightmapField",
+                                R"({"quads": [{"lightmap": {"width": 1, "height": 1, "color": [1, 2, 3]}}]})",
+                                "quad 0 lightmap: unknown field 'color'"}),
     [](const testing::TestParamInfo<BadRoomCase>& info) { return info.param.name; });
+
+struct EdgeFloatCase {
+    const char* name;
+    const char* json;
+    std::uint32_t bits;
+};
+
+class EdgeFloatTest : public testing::TestWithParam<EdgeFloatCase> {};
+
+// The largest floats print as numbers a little above them; they must still
+// build, to the float they came from.
+TEST_P(EdgeFloatTest, BuildsToThatFloat) {
+    RoomData room;
+    const std::vector<std::string> problems =
+        Build(Json::parse(std::string(R"({"header": {"fogDensity": )") + GetParam().json + "}}"), room);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(room.header.fogDensity), GetParam().bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EdgeFloatTest,
+                         testing::Values(EdgeFloatCase{"largest", "3.4028235e38", 0x7F7FFFFFu},
+                                         EdgeFloatCase{"largestNegative", "-3.4028235e38", 0xFF7FFFFFu},
+                                         EdgeFloatCase{"justBelowRoundingToInfinity", "3.40282356e38", 0x7F7FFFFFu},
+                                         EdgeFloatCase{"smallestDenormal", "1e-45", 0x00000001u},
+                                         EdgeFloatCase{"infinityAsText", R"("inf")", 0x7F800000u},
+                                         EdgeFloatCase{"nanAsText", R"("nan:7fc00001")", 0x7FC00001u}),
+                         [](const testing::TestParamInfo<EdgeFloatCase>& info) { return info.param.name; });
+
+// The baker read the corners itself and threw on the texts of non-finite ones.
+TEST(RoomToolTest, BakingAQuadWithACornerAtInfinityBuilds) {
+    const Json json = Json::parse(R"({"header": {"ambientColor": [0.5, 0.5, 0.5]},
+        "quads": [{"corner1": ["inf", 0, 0], "corner2": [1, 0, 0], "corner3": [1, 0, 1], "corner4": ["nan:7fc00000", 0, 1],
+                   "lightmap": {"width": 2, "height": 1, "bake": true}}]})");
+    RoomData room;
+    const std::vector<std::string> problems = Build(json, room);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(room.quads[0]->lightmap, std::vector<std::uint8_t>(6, 128));
+}
 
 TEST(RoomCheckTest, ListsEveryProblemWithItsEntity) {
     RoomData room;

@@ -428,13 +428,100 @@ INSTANTIATE_TEST_SUITE_P(
                          " Bitmap './art/broken.bmp' could not be decoded: not a Windows bitmap, no texture!"}),
     [](const testing::TestParamInfo<DamagedImageCase>& info) { return info.param.name; });
 
-TEST_F(TextureManagerTest, ATgaLargerThanOpenGLAllowsIsReported) {
-    device->maxSize = 8;
-    WriteTexture("big", 16, 4);
-    WriteList("[TEXTURE_FILENAME]\nbig\n\n");
+struct PictureSizeCase {
+    const char* name;
+    std::string file;
+    std::int32_t maxSize;  // what OpenGL allows
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t uploadedWidth;
+    std::int32_t uploadedHeight;
+};
+
+void PrintTo(const PictureSizeCase& c, std::ostream* out) { *out << c.name; }
+
+class PictureSizeTest : public TextureManagerTest, public testing::WithParamInterface<PictureSizeCase> {};
+
+// Columns alternate between two greys, so every scaled-down pixel is their
+// mean; a TGA with alpha scales its alpha alike.
+TEST_P(PictureSizeTest, IsScaledDownToWhatATextureMayBe) {
+    const PictureSizeCase& c = GetParam();
+    device->maxSize = c.maxSize;
+    const bool tga = c.file.ends_with(".tga");
+    const std::int32_t channels = c.file.ends_with("32.tga") ? 4 : 3;
+    if (tga) {
+        TgaImage image;
+        image.width = c.width;
+        image.height = c.height;
+        image.bitsPerPixel = channels * 8;
+        for (std::int32_t i = 0; i < c.width * c.height * channels; ++i) {
+            image.pixels.push_back(i / channels % 2 == 0 ? 40 : 120);
+        }
+        ASSERT_TRUE(WriteTga("art/" + c.file, image));
+    } else {
+        test::Picture picture{c.width, c.height, {}};
+        for (std::int32_t i = 0; i < c.width * c.height; ++i) {
+            const std::uint8_t grey = i % 2 == 0 ? 40 : 120;
+            picture.pixels.push_back({grey, grey, grey});
+        }
+        WriteFile("art/" + c.file, test::BmpBuilder::Build(picture, test::BmpLayout::Info24));
+    }
+    const std::string name = c.file.substr(0, c.file.size() - 4);
+    WriteList("[TEXTURE_FILENAME]\n" + name + "\n\n");
+
     textures.Init();
-    EXPECT_EQ(Errors(), std::vector<std::string>{"QB Engine Error|QB_TEXTURE: Texture 'big' is larger than OpenGL allows (16 x 4) !"});
-    EXPECT_EQ(textures.entries[0].width, 0);
+
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    ASSERT_EQ(device->uploads.size(), 1u);
+    const FakeDevice::Upload& upload = device->uploads.begin()->second;
+    EXPECT_EQ(upload.width, c.uploadedWidth);
+    EXPECT_EQ(upload.height, c.uploadedHeight);
+    EXPECT_EQ(upload.channels, channels);
+    EXPECT_EQ(upload.mipmapped, !tga);
+    EXPECT_EQ(textures.entries[0].width, c.uploadedWidth);
+    if (c.uploadedWidth * 2 == c.width) {
+        for (std::uint8_t value : upload.pixels) ASSERT_EQ(value, 80);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PictureSizeTest,
+    testing::Values(
+        // A TGA beyond OpenGL's limit ended the game; a bitmap was scaled.
+        PictureSizeCase{"tgaWiderThanOpenGLAllows", "wide.tga", 8, 16, 4, 8, 4},
+        PictureSizeCase{"tgaWithAlphaTallerThanOpenGLAllows", "tall32.tga", 8, 4, 20, 4, 5},
+        PictureSizeCase{"tgaThatFits", "fits.tga", 8, 8, 3, 8, 3},
+        PictureSizeCase{"tgaWiderThanATextureMayBe", "banner.tga", 16384, 4096, 2, 2048, 2},
+        PictureSizeCase{"bitmapWiderThanOpenGLAllows", "wide.bmp", 8, 16, 4, 8, 4},
+        PictureSizeCase{"bitmapWiderThanATextureMayBe", "banner.bmp", 16384, 4096, 2, 2048, 2},
+        PictureSizeCase{"bitmapOfAnOddSize", "odd.bmp", 16384, 6, 2, 8, 2}),
+    [](const testing::TestParamInfo<PictureSizeCase>& info) { return info.param.name; });
+
+// A picture of more pixels than a texture may cost is refused by its header,
+// before its pixels are read or decoded.
+TEST_F(TextureManagerTest, APictureOfTooManyPixelsIsRefusedWithALogLine) {
+    TgaImage image;
+    image.width = 4097;
+    image.height = 4096;
+    image.pixels.assign(image.ByteCount(), 7);
+    ASSERT_TRUE(WriteTga("art/huge.tga", image));
+    // 8000 x 8000 pixels in a few hundred bytes of run-length codes.
+    std::string bitmap = test::BmpBuilder::Build({2, 1, {{1, 2, 3}, {4, 5, 6}}}, test::BmpLayout::Rle8);
+    for (const std::size_t offset : {18, 22}) {
+        for (int i = 0; i < 4; ++i) bitmap[offset + static_cast<std::size_t>(i)] = static_cast<char>((8000 >> (8 * i)) & 0xFF);
+    }
+    WriteFile("art/claims.bmp", bitmap);
+    WriteList("[TEXTURE_FILENAME]\nhuge\nclaims\n\n");
+
+    textures.Init();
+
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_TRUE(device->uploads.empty());
+    const std::string log = folder.Read("console.txt");
+    EXPECT_NE(log.find(" TGA './art/huge.tga' has more than 16777216 pixels, no texture!"), std::string::npos);
+    EXPECT_NE(log.find(" Bitmap './art/claims.bmp' could not be decoded: too large (8000 x 8000 pixels, at most "
+                       "16777216), no texture!"),
+              std::string::npos);
 }
 
 TEST_F(TextureManagerTest, AFailedUploadIsReported) {

@@ -113,6 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"absurdSize", TgaBytes(65535, 65535, 32, stored24), TgaStatus::ShortData}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
+TEST(TgaImageTest, MorePixelsThanAllowedAreRefusedFromTheHeader) {
+    TempFolder folder;
+    folder.Write("four.tga", TgaBytes(2, 2, 24, stored24));
+    TgaImage image;
+    EXPECT_EQ(ReadTga("four.tga", image, 3), TgaStatus::TooLarge);
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(ReadTga("four.tga", image, 4), TgaStatus::Ok);
+}
+
 TEST(TgaImageTest, MissingFile) {
     TempFolder folder;
     TgaImage image;

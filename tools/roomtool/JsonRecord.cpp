@@ -1,5 +1,6 @@
 #include "JsonRecord.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -37,24 +38,41 @@ nlohmann::ordered_json FloatJson(float value) {
     return text;
 }
 
-bool FloatFromJson(const nlohmann::ordered_json& json, float& value) {
+bool FloatFromJson(const nlohmann::ordered_json& json, float& value, std::string& why) {
     if (json.is_number()) {
-        value = json.get<float>();
+        const double number = json.get<double>();
+        // Above this a double rounds to infinity as a float; converting it
+        // would not even be defined.
+        constexpr double floatLimit = 0x1.ffffffp127;
+        if (!(std::fabs(number) < floatLimit)) {
+            why = "is beyond the range of a float; an infinity is written \"inf\" or \"-inf\"";
+            return false;
+        }
+        // Between the largest float and the limit a number rounds down to it.
+        value = static_cast<float>(std::clamp(number, -static_cast<double>(std::numeric_limits<float>::max()),
+                                              static_cast<double>(std::numeric_limits<float>::max())));
         return true;
     }
-    if (!json.is_string()) return false;
-    const std::string& text = json.get_ref<const std::string&>();
+    const std::string text = json.is_string() ? json.get<std::string>() : std::string();
     if (text == "inf" || text == "-inf") {
         value = text == "inf" ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
         return true;
     }
     std::vector<std::uint8_t> bytes;
-    if (text.size() != 12 || text.rfind("nan:", 0) != 0 || !FromHex(text.substr(4), bytes)) return false;
+    if (text.size() != 12 || text.rfind("nan:", 0) != 0 || !FromHex(text.substr(4), bytes)) {
+        why = "must be a number, \"inf\", \"-inf\" or \"nan:\" with eight hex digits";
+        return false;
+    }
     const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
                                static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
-    value = std::bit_cast<float>(bits);
+    const float read = std::bit_cast<float>(bits);
     // Bits that are no NaN would be a second spelling of a number.
-    return std::isnan(value);
+    if (!std::isnan(read)) {
+        why = "holds \"" + text + "\", whose bits are no NaN; write the number itself";
+        return false;
+    }
+    value = read;
+    return true;
 }
 
 nlohmann::ordered_json TextJson(const std::string& text) {
@@ -115,8 +133,14 @@ bool FromHex(const std::string& text, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-const nlohmann::ordered_json* JsonReader::Find(const char* name) {
+JsonReader::JsonReader(const nlohmann::ordered_json& object, std::string where, std::vector<std::string>& problems)
+    : object(object), where(std::move(where)), problems(problems) {
+    if (!object.is_object()) problems.push_back(this->where + " must be an object {...}");
+}
+
+const nlohmann::ordered_json* JsonReader::Given(const char* name) {
     used.insert(name);
+    if (!object.is_object()) return nullptr;
     const auto found = object.find(name);
     return found == object.end() ? nullptr : &*found;
 }
@@ -125,8 +149,8 @@ void JsonReader::Problem(const char* name, const std::string& text) {
     problems.push_back(where + ": field '" + name + "' " + text);
 }
 
-bool JsonReader::Integer(const char* name, long long low, long long high, long long& result) {
-    const nlohmann::ordered_json* value = Find(name);
+bool JsonReader::WholeNumber(const char* name, long long low, long long high, long long& result) {
+    const nlohmann::ordered_json* value = Given(name);
     if (value == nullptr) return false;
     if (!value->is_number_integer()) {
         Problem(name, "must be a whole number");
@@ -135,21 +159,47 @@ bool JsonReader::Integer(const char* name, long long low, long long high, long l
     // Beyond the range of long long a number would read as a negative one.
     const bool huge =
         value->is_number_unsigned() && value->get<unsigned long long>() > static_cast<unsigned long long>(high);
-    result = value->get<long long>();
-    if (huge || result < low || result > high) {
+    const auto number = value->get<long long>();
+    if (huge || number < low || number > high) {
         Problem(name, "must lie in " + std::to_string(low) + " to " + std::to_string(high));
         return false;
     }
+    result = number;
     return true;
+}
+
+bool JsonReader::Text(const char* name, std::string& value) {
+    const nlohmann::ordered_json* given = Given(name);
+    if (given == nullptr) return false;
+    if (!given->is_string()) {
+        Problem(name, "must be a text");
+        return false;
+    }
+    value = given->get<std::string>();
+    return true;
+}
+
+const nlohmann::ordered_json* JsonReader::Object(const char* name) {
+    const nlohmann::ordered_json* given = Given(name);
+    if (given == nullptr || given->is_object()) return given;
+    Problem(name, "must be an object {...}");
+    return nullptr;
+}
+
+const nlohmann::ordered_json* JsonReader::List(const char* name) {
+    const nlohmann::ordered_json* given = Given(name);
+    if (given == nullptr || given->is_array()) return given;
+    Problem(name, "must be a list [...]");
+    return nullptr;
 }
 
 void JsonReader::Byte(const char* name, std::uint8_t& value) {
     long long number = 0;
-    if (Integer(name, 0, 255, number)) value = static_cast<std::uint8_t>(number);
+    if (WholeNumber(name, 0, 255, number)) value = static_cast<std::uint8_t>(number);
 }
 
 void JsonReader::Flag(const char* name, bool& value) {
-    const nlohmann::ordered_json* given = Find(name);
+    const nlohmann::ordered_json* given = Given(name);
     if (given == nullptr) return;
     if (given->is_boolean()) {
         value = given->get<bool>();
@@ -160,43 +210,50 @@ void JsonReader::Flag(const char* name, bool& value) {
 
 void JsonReader::Int16(const char* name, std::int16_t& value) {
     long long number = 0;
-    if (Integer(name, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), number)) {
+    if (WholeNumber(name, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), number)) {
         value = static_cast<std::int16_t>(number);
     }
 }
 
 void JsonReader::Float(const char* name, float& value) {
-    const nlohmann::ordered_json* given = Find(name);
-    if (given == nullptr) return;
-    if (!FloatFromJson(*given, value)) Problem(name, "must be a number");
+    const nlohmann::ordered_json* given = Given(name);
+    std::string why;
+    if (given != nullptr && !FloatFromJson(*given, value, why)) Problem(name, why);
 }
 
 void JsonReader::Vector(const char* name, Vec3& value) {
-    const nlohmann::ordered_json* given = Find(name);
+    const nlohmann::ordered_json* given = Given(name);
     if (given == nullptr) return;
-    Vec3 read;
-    if (!given->is_array() || given->size() != 3 || !FloatFromJson((*given)[0], read.x) ||
-        !FloatFromJson((*given)[1], read.y) || !FloatFromJson((*given)[2], read.z)) {
+    if (!given->is_array() || given->size() != 3) {
         Problem(name, "must be three numbers [x, y, z]");
         return;
+    }
+    Vec3 read;
+    float* axes[3] = {&read.x, &read.y, &read.z};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        std::string why;
+        if (!FloatFromJson((*given)[axis], *axes[axis], why)) {
+            Problem(name, std::string(1, "xyz"[axis]) + " " + why);
+            return;
+        }
     }
     value = read;
 }
 
 void JsonReader::ShortText(const char* name, std::string& value) {
-    const nlohmann::ordered_json* given = Find(name);
+    const nlohmann::ordered_json* given = Given(name);
     if (given == nullptr) return;
     if (!TextFromJson(*given, 32, value)) Problem(name, "must be a Latin-1 text of at most 32 characters");
 }
 
 void JsonReader::LongText(const char* name, std::string& value) {
-    const nlohmann::ordered_json* given = Find(name);
+    const nlohmann::ordered_json* given = Given(name);
     if (given == nullptr) return;
     if (!TextFromJson(*given, 255, value)) Problem(name, "must be a Latin-1 text of at most 255 characters");
 }
 
 void JsonReader::Bytes(const char* name, std::vector<std::uint8_t>& value, std::size_t count) {
-    const nlohmann::ordered_json* given = Find(name);
+    const nlohmann::ordered_json* given = Given(name);
     if (given == nullptr) {
         value.resize(count, 0);
         return;
@@ -211,6 +268,7 @@ void JsonReader::Bytes(const char* name, std::vector<std::uint8_t>& value, std::
 }
 
 void JsonReader::ReportUnknownKeys(const std::set<std::string>& alsoKnown) {
+    if (!object.is_object()) return;
     for (const auto& [key, value] : object.items()) {
         if (!used.contains(key) && !alsoKnown.contains(key)) problems.push_back(where + ": unknown field '" + key + "'");
     }

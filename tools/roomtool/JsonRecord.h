@@ -22,8 +22,9 @@ double ShortestDouble(float value);
 // those are the texts "inf", "-inf" and "nan:" with the float's bits in hex,
 // which keeps every bit for the way back.
 nlohmann::ordered_json FloatJson(float value);
-// False when the JSON is neither a number nor such a text.
-bool FloatFromJson(const nlohmann::ordered_json& json, float& value);
+// False, with what is wrong in why and value left alone, when the JSON is
+// neither a number a float can hold nor such a text.
+bool FloatFromJson(const nlohmann::ordered_json& json, float& value, std::string& why);
 
 // Texts of room files are Latin-1 bytes (the game's font has those 256
 // glyphs); JSON texts are UTF-8, so each byte becomes the code point of the
@@ -54,11 +55,13 @@ private:
 
 // Takes each visited field from a JSON object where it is given; a missing
 // field keeps the value it had (the class default). Wrong kinds and values
-// out of range are collected as problems, prefixed with where.
+// out of range are collected as problems, prefixed with where. Every field
+// of the readable room is checked here, so none can throw or be converted
+// silently.
 class JsonReader : public RecordVisitor {
 public:
-    JsonReader(const nlohmann::ordered_json& object, std::string where, std::vector<std::string>& problems)
-        : object(object), where(std::move(where)), problems(problems) {}
+    // Something other than an object is a problem and gives no fields.
+    JsonReader(const nlohmann::ordered_json& object, std::string where, std::vector<std::string>& problems);
 
     void Byte(const char* name, std::uint8_t& value) override;
     void Flag(const char* name, bool& value) override;
@@ -69,12 +72,19 @@ public:
     void LongText(const char* name, std::string& value) override;
     void Bytes(const char* name, std::vector<std::uint8_t>& value, std::size_t count) override;
 
+    // Fields outside the records. Each is true (or not null) only when the
+    // field is given and of its kind; a field of another kind is a problem.
+    bool WholeNumber(const char* name, long long low, long long high, long long& result);
+    bool Text(const char* name, std::string& value);
+    const nlohmann::ordered_json* Object(const char* name);
+    const nlohmann::ordered_json* List(const char* name);
+    // The field as given, of any kind; null when left out.
+    const nlohmann::ordered_json* Given(const char* name);
+
     // Reports keys of the object that no field took (a misspelt field).
     void ReportUnknownKeys(const std::set<std::string>& alsoKnown = {});
 
 private:
-    const nlohmann::ordered_json* Find(const char* name);
-    bool Integer(const char* name, long long low, long long high, long long& result);
     void Problem(const char* name, const std::string& text);
 
     const nlohmann::ordered_json& object;

@@ -61,10 +61,10 @@ int Build(const std::string& source, const std::string& target) {
     RoomData room;
     try {
         json = nlohmann::ordered_json::parse(in);
-        RoomFromJson(json, std::filesystem::path(source).parent_path(), room, problems);
-    } catch (const nlohmann::json::exception& error) {
-        problems.push_back(error.what());
+    } catch (const nlohmann::json::parse_error& error) {
+        return Fail(source + ": " + error.what());
     }
+    RoomFromJson(json, std::filesystem::path(source).parent_path(), room, problems);
     for (const std::string& problem : problems) std::cerr << source << ": " << problem << "\n";
     if (!problems.empty()) return 1;
     const std::string partial = target + ".part";

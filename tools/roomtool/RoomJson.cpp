@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -101,13 +103,19 @@ Json QuadToJson(WorldQuad& quad) {
     return object;
 }
 
-// The quad's corners from its readable form (missing ones at the origin).
+// The quad's corners from its readable form; missing ones stay at the
+// origin, and the quad's own reading reports malformed ones.
 std::array<Vec3, 4> CornersOf(const Json& quad) {
     std::array<Vec3, 4> corners{};
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < corners.size(); ++k) {
         const std::string key = "corner" + std::to_string(k + 1);
         if (!quad.contains(key) || !quad[key].is_array() || quad[key].size() != 3) continue;
-        corners[k] = {quad[key][0].get<float>(), quad[key][1].get<float>(), quad[key][2].get<float>()};
+        std::string why;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            float value = 0.0f;
+            if (!FloatFromJson(quad[key][axis], value, why)) continue;
+            (axis == 0 ? corners[k].x : axis == 1 ? corners[k].y : corners[k].z) = value;
+        }
     }
     return corners;
 }
@@ -168,7 +176,8 @@ std::vector<std::uint8_t> BakeLightmap(const RoomData& room, const Json& quad, i
                                                 MathService::Scale(edgeV, TexelAlong(row, height)));
             const Vec3 light = LightAt(room, MathService::Add(c[0], along), normal);
             for (float channel : {light.x, light.y, light.z}) {
-                pixels.push_back(static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f));
+                // fmax takes a NaN of corners at infinity as no light.
+                pixels.push_back(static_cast<std::uint8_t>(std::fmin(std::fmax(channel, 0.0f), 1.0f) * 255.0f + 0.5f));
             }
         }
     }
@@ -191,6 +200,7 @@ private:
     void ListedCells(const Json& cells);
     void Lights(const Json& lights);
     void Entities(const Json& entities);
+    bool EntityTypus(const Json& object, const std::string& where, std::int16_t& typus);
     void Quads(const Json& quads);
     bool Lightmap(const Json& lightmap, const std::string& where, Json& quad);
     bool IsArray(const Json& json, const char* key, std::size_t limit);
@@ -251,15 +261,23 @@ bool Builder::LegendCell(const Json& legend, char code, FieldCell& cell) {
 }
 
 void Builder::Ground(const Json& ground) {
-    const Json legend = ground.value("legend", Json::object());
-    const Json rows = ground.value("rows", Json::array());
-    const std::string fill = ground.value("default", std::string());
-    if (!rows.is_array() || rows.size() > grid) {
+    JsonReader reader(ground, "ground", problems);
+    const Json* given = reader.Object("legend");
+    const Json legend = given != nullptr ? *given : Json::object();
+    given = reader.List("rows");
+    const Json rows = given != nullptr ? *given : Json::array();
+    std::string fill;
+    reader.Text("default", fill);
+    const Json* cells = reader.List("cells");
+    reader.ReportUnknownKeys();
+    if (rows.size() > grid) {
         problems.push_back("ground: 'rows' must be a list of at most 60 texts");
         return;
     }
     for (int z = 0; z < grid; ++z) {
-        const std::string row = z < static_cast<int>(rows.size()) && rows[z].is_string() ? rows[z].get<std::string>() : "";
+        const bool rowGiven = z < static_cast<int>(rows.size());
+        if (rowGiven && !rows[z].is_string()) problems.push_back("ground: row " + std::to_string(z) + " must be a text");
+        const std::string row = rowGiven && rows[z].is_string() ? rows[z].get<std::string>() : "";
         if (row.size() > grid) problems.push_back("ground: row " + std::to_string(z) + " is longer than 60 cells");
         for (int x = 0; x < grid; ++x) {
             const char code = x < static_cast<int>(row.size()) ? row[x] : (fill.empty() ? '\0' : fill[0]);
@@ -275,7 +293,7 @@ void Builder::Ground(const Json& ground) {
             target.height2 = cell.height2;
         }
     }
-    if (ground.contains("cells")) ListedCells(ground["cells"]);
+    if (cells != nullptr) ListedCells(*cells);
 }
 
 void Builder::ListedCells(const Json& cells) {
@@ -302,24 +320,38 @@ void Builder::Lights(const Json& lights) {
     }
 }
 
+// The class code a listed entity gives by keyword or number; false (and
+// reported) when it names no class.
+bool Builder::EntityTypus(const Json& object, const std::string& where, std::int16_t& typus) {
+    JsonReader reader(object, where, problems);
+    const Json* type = reader.Given("type");
+    const EntityClass* entityClass = nullptr;
+    long long code = -1;
+    if (type != nullptr && type->is_string()) {
+        entityClass = FindEntityClass(type->get<std::string>());
+    } else if (type != nullptr && type->is_number()) {
+        const long long low = std::numeric_limits<std::int16_t>::min(), high = std::numeric_limits<std::int16_t>::max();
+        if (!reader.WholeNumber("type", low, high, code)) return false;
+        entityClass = FindEntityClass(static_cast<std::int16_t>(code));
+    }
+    // Type 0 is a free slot's plain entity: read by the game, never alive.
+    if (entityClass == nullptr && code != freeTypus) {
+        if (object.is_object()) problems.push_back(where + ": 'type' must name an entity class, such as \"TILE\"");
+        return false;
+    }
+    typus = entityClass != nullptr ? entityClass->typus : freeTypus;
+    return true;
+}
+
 void Builder::Entities(const Json& entities) {
     for (std::size_t k = 0; k < entities.size(); ++k) {
         const Json& object = entities[k];
         const std::string where = "entity " + std::to_string(k);
-        const EntityClass* entityClass = nullptr;
-        if (object.contains("type") && object["type"].is_string()) {
-            entityClass = FindEntityClass(object["type"].get<std::string>());
-        } else if (object.contains("type") && object["type"].is_number_integer()) {
-            entityClass = FindEntityClass(static_cast<std::int16_t>(object["type"].get<int>()));
-        }
-        // Type 0 is a free slot's plain entity: read by the game, never alive.
-        const bool freeSlot = object.contains("type") && object["type"] == freeTypus;
-        if (entityClass == nullptr && !freeSlot) {
-            problems.push_back(where + ": 'type' must name an entity class, such as \"TILE\"");
-            continue;
-        }
-        Entity& entity = *room.entities.emplace_back(CreateEntity(freeSlot ? freeTypus : entityClass->typus));
-        JsonReader reader(object, where + " (" + (freeSlot ? "free" : entityClass->keyword) + ")", problems);
+        std::int16_t typus = freeTypus;
+        if (!EntityTypus(object, where, typus)) continue;
+        const EntityClass* entityClass = FindEntityClass(typus);
+        Entity& entity = *room.entities.emplace_back(CreateEntity(typus));
+        JsonReader reader(object, where + " (" + (entityClass == nullptr ? "free" : entityClass->keyword) + ")", problems);
         entity.DescribeHeader(reader);
         entity.DescribeRecord(reader);
         reader.ReportUnknownKeys({"type"});
@@ -328,9 +360,17 @@ void Builder::Entities(const Json& entities) {
 
 // Turns the lightmap object into the record's size fields and pixel text.
 bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& quad) {
+    const std::size_t problemsBefore = problems.size();
+    JsonReader reader(lightmap, where + " lightmap", problems);
+    std::string imageName;
+    bool bake = false;
+    const bool fromImage = reader.Text("image", imageName);
+    reader.Flag("bake", bake);
+    reader.ReportUnknownKeys({"width", "height", "colour", "pixels"});
+    if (problems.size() != problemsBefore) return false;
     RgbImage image;
-    if (lightmap.contains("image")) {
-        const std::filesystem::path path = baseFolder / lightmap["image"].get<std::string>();
+    if (fromImage) {
+        const std::filesystem::path path = baseFolder / imageName;
         const auto read = ReadPng(path.string());
         if (!read) {
             problems.push_back(where + ": cannot read lightmap image '" + path.string() + "'");
@@ -348,7 +388,7 @@ bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& qua
         return false;
     }
     const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 3;
-    if (lightmap.value("bake", false)) image.pixels = BakeLightmap(room, quad, image.width, image.height);
+    if (bake) image.pixels = BakeLightmap(room, quad, image.width, image.height);
     if (lightmap.contains("colour")) {
         const Json& colour = lightmap["colour"];
         std::array<int, 3> channels{};
@@ -373,7 +413,7 @@ void Builder::Quads(const Json& quads) {
         WorldQuad& quad = *room.quads.emplace_back(std::make_unique<WorldQuad>());
         quad.quadTypus = 0;  // a listed quad is in use unless it says otherwise
         // A copy: rewriting the quad's fields moves what a reference would point at.
-        const Json lightmap = object.value("lightmap", Json());
+        const Json lightmap = object.is_object() ? object.value("lightmap", Json()) : Json();
         if (!lightmap.is_null() && !Lightmap(lightmap, where, object)) continue;
         JsonReader reader(object, where, problems);
         quad.DescribeHead(reader);

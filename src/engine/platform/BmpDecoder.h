@@ -15,13 +15,11 @@ struct DecodedBitmap {
     std::vector<std::uint8_t> rgb;
 };
 
-// Larger pictures are refused before any pixel memory is taken, so a damaged
-// header cannot ask for gigabytes.
-inline constexpr std::int64_t maxBitmapPixels = 8192 * 8192;
-
 // Decodes a bitmap of any depth and compression the platform's decoder
 // accepts (core or info header, 1 to 32 bits, palettes, bit fields, RLE).
-// False with a short reason in why when the file cannot be decoded.
-bool DecodeBmp(const std::string& path, DecodedBitmap& bitmap, std::string& why);
+// A bitmap of more than maxPixels is refused before any pixel memory is
+// taken, so a damaged or careless header cannot ask for gigabytes. False
+// with a short reason in why when the file cannot be decoded.
+bool DecodeBmp(const std::string& path, std::int64_t maxPixels, DecodedBitmap& bitmap, std::string& why);
 
 }  // namespace pelra::platform
