@@ -35,7 +35,7 @@ constexpr int grid = FieldCell::gridSize;
 constexpr float heroRadius = 0.5f;
 constexpr float step = 0.05f;
 
-fs::path ContentFolder() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "content"; }
+fs::path ContentFolder() { return PELRA_CONTENT_DIR; }
 
 class IntroRoomLayoutTest : public testing::Test {
 protected:
