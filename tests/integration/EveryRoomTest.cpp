@@ -200,6 +200,11 @@ TEST_P(EveryRoomTest, EachDoorLeadsToItsMarkerInTheOtherRoom) {
         ASSERT_EQ(run.trace.size(), 45u);
         EXPECT_EQ(run.trace[used - 1]["room"], GetParam().room);
         EXPECT_EQ(run.trace[used - 1]["state"], 0);
+        // A door with an opening time swings open before the next room loads.
+        const int opening = static_cast<int>(door->enterDelay * 10.0f);
+        if (opening > 1) {
+            EXPECT_EQ(run.trace[static_cast<std::size_t>(used + opening - 2)]["room"], GetParam().room);
+        }
         ExpectAtMarker(run.trace.back(), target, door->targetRoom, *arrival);
         EXPECT_NE(run.run.console.find("Loading room './data/world/room/" + door->targetRoom + ".rer'"),
                   std::string::npos);
