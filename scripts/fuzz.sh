@@ -17,8 +17,9 @@ out=$top/build-fuzz
 game=$top/build/game
 jobs=${PELRA_FUZZ_JOBS:-$(nproc)}
 
+# The unit tests are configured too: scripts/test.sh runs them in this build.
 CC=clang CXX=clang++ cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELRA_FUZZ=ON \
-  -DBUILD_TESTING=OFF > /dev/null
+  -DBUILD_TESTING=ON > /dev/null
 cmake --build "$out" -j"$jobs" --target pelra_fuzz > "$out/build.log" 2>&1 || {
   cat "$out/build.log"
   exit 1

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,33 @@ const Shot shots[] = {
     {2450, "roof-ending", "station/roof", "camera sky", 3},
 };
 
+// An overlay drawn over the view, and the same view without it a few frames
+// away: the overlay's rectangle (virtual-screen units) gains bright pixels.
+// Each is taken twice, two frames apart, since a storm's lightning may light
+// one frame of a pair.
+struct Overlay {
+    const char* name;
+    int frame;
+    int control;
+    int left, top, right, bottom;
+};
+const Overlay overlays[] = {
+    {"saving notice", 612, 605, 200, 205, 440, 275},
+    {"inventory's panels", 1090, 1070, 0, 340, 640, 480},
+    {"roof's last message", 2450, 2457, 40, 350, 450, 380},
+};
+
+std::string FramePicture(int frame) { return "frame-" + std::to_string(frame) + ".png"; }
+
+// Mean difference (0 to 255) of two pictures of the same size, channel by
+// channel.
+double Difference(const RgbImage& a, const RgbImage& b) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
+    double sum = 0.0;
+    for (std::size_t k = 0; k < a.pixels.size(); ++k) sum += std::abs(a.pixels[k] - b.pixels[k]);
+    return sum / static_cast<double>(a.pixels.size());
+}
+
 struct Adventure {
     RunResult run;
     std::vector<Json> trace;
@@ -67,6 +95,12 @@ protected:
         for (const Shot& shot : shots) {
             options.insert(options.end(), {"--screenshot", std::to_string(shot.frame) + ":" +
                                                                (game->path / shot.name).string() + ".png"});
+        }
+        for (const Overlay& overlay : overlays) {
+            for (const int frame : {overlay.frame, overlay.frame + 2, overlay.control, overlay.control + 2}) {
+                options.insert(options.end(),
+                               {"--screenshot", std::to_string(frame) + ":" + (game->path / FramePicture(frame)).string()});
+            }
         }
         adventure = new Adventure{game->Run(options, {}, std::chrono::minutes(12)), {}, game->path};
         for (const std::string& line : Lines(game->Read("adventure.jsonl"))) {
@@ -273,6 +307,29 @@ void AdventureTest::PicturesShowEveryRoom() {
         const RgbImage picture = Picture(*game, std::string(shot.name) + ".png");
         ASSERT_GT(picture.width, 0);
         EXPECT_GT(Brightness(picture, 0, 0, 640, 480), 12.0);
+    }
+    // Each room's view looks clearly unlike every other: a picture missing
+    // the world, or the same picture twice, fails.
+    for (const Shot& first : shots) {
+        for (const Shot& second : shots) {
+            if (&second <= &first || first.state != 0 || second.state != 0) continue;
+            const double difference = Difference(Picture(*game, std::string(first.name) + ".png"),
+                                                 Picture(*game, std::string(second.name) + ".png"));
+            EXPECT_GT(difference, 8.0) << first.name << " and " << second.name;
+        }
+    }
+    for (const Overlay& overlay : overlays) {
+        SCOPED_TRACE(overlay.name);
+        // The control shows the same view, in play.
+        for (const char* field : {"room", "camera"}) EXPECT_EQ(At(overlay.control)[field], At(overlay.frame)[field]);
+        EXPECT_NE(At(overlay.control)["state"], At(overlay.frame)["state"]);
+        const auto bright = [&](int frame) {
+            return BrightPixels(Picture(*game, FramePicture(frame)), overlay.left, overlay.top, overlay.right,
+                                overlay.bottom);
+        };
+        const int shown = std::min(bright(overlay.frame), bright(overlay.frame + 2));
+        const int without = std::min(bright(overlay.control), bright(overlay.control + 2));
+        EXPECT_GT(shown, without + 500) << shown << " " << without;
     }
 }
 

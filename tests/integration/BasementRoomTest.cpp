@@ -3,6 +3,7 @@
 // played from its markers: the stairs down from the lab, the machete on its
 // crate, the burst riser spraying over the ramp to the platform, the riser's
 // stop valve and the lab's valve wheel, and the stairs up to the courtyard.
+// What every room must get right is in EveryRoomTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -70,33 +71,12 @@ protected:
     void SetUp() override { LoadLayout("station/basement"); }
 };
 
-TEST_F(BasementLayoutTest, WalkableGroundIsClosedAndHasNoSteps) {
-    int walkable = 0;
+// Flat ground and ramps both ways, nothing else.
+TEST_F(BasementLayoutTest, HasFlatGroundAndRampsAlongBothAxes) {
     std::set<std::int16_t> kinds;
-    for (int x = 0; x < grid; ++x) {
-        for (int z = 0; z < grid; ++z) {
-            if (!Walkable(CellAt(x, z))) continue;
-            ++walkable;
-            kinds.insert(CellAt(x, z).fieldTypus);
-            const int nx[] = {x + 1, x - 1, x, x};
-            const int nz[] = {z, z, z + 1, z - 1};
-            for (int k = 0; k < 4; ++k) {
-                ASSERT_TRUE(nx[k] >= 0 && nx[k] < grid && nz[k] >= 0 && nz[k] < grid);
-                const FieldCell& next = CellAt(nx[k], nz[k]);
-                EXPECT_NE(next.fieldTypus, 0) << "walkable cell (" << x << ", " << z << ") opens onto nothing";
-                if (!Walkable(next)) continue;
-                for (float along : {0.1f, 0.5f, 0.9f}) {
-                    const float ex = nx[k] != x ? static_cast<float>(std::max(x, nx[k]) - grid / 2) : x - grid / 2 + along;
-                    const float ez = nz[k] != z ? static_cast<float>(std::max(z, nz[k]) - grid / 2) : z - grid / 2 + along;
-                    const float dx = (nx[k] - x) * 0.001f, dz = (nz[k] - z) * 0.001f;
-                    EXPECT_NEAR(room->GroundHeight(ex - dx, ez - dz), room->GroundHeight(ex + dx, ez + dz), 0.01f)
-                        << "step between cells (" << x << ", " << z << ") and (" << nx[k] << ", " << nz[k] << ")";
-                }
-            }
-        }
+    for (const FieldCell& cell : room->fields) {
+        if (Walkable(cell)) kinds.insert(cell.fieldTypus);
     }
-    EXPECT_GT(walkable, 250);
-    // Flat ground and ramps both ways.
     EXPECT_EQ(kinds, (std::set<std::int16_t>{1, 6, 7}));
 }
 
@@ -120,36 +100,6 @@ TEST_F(BasementLayoutTest, TheRampsRunFromTheLandingAndUpToThePlatform) {
             EXPECT_NEAR(room->GroundHeight(x, z), c.expected(x, z), 1e-4f) << x << ", " << z;
         }
     }
-}
-
-TEST_F(BasementLayoutTest, EveryWalkableCellIsInACameraZone) {
-    EXPECT_GE(All<CameraEntity>().size(), 3u);
-    for (int x = 0; x < grid; ++x) {
-        for (int z = 0; z < grid; ++z) {
-            if (!Walkable(CellAt(x, z))) continue;
-            const float x0 = static_cast<float>(x - grid / 2), z0 = static_cast<float>(z - grid / 2);
-            for (float u : {0.0f, 0.5f, 1.0f}) {
-                for (float v : {0.0f, 0.5f, 1.0f}) {
-                    EXPECT_NE(CameraAt({x0 + u, 0.0f, z0 + v}), nullptr) << "cell (" << x << ", " << z << ")";
-                }
-            }
-        }
-    }
-}
-
-TEST_F(BasementLayoutTest, HeroMarkersStandOnFreeGround) {
-    int markers = 0;
-    for (const Marker* marker : All<Marker>()) {
-        ++markers;
-        const Vec3 p = marker->position;
-        const FieldCell* cell = room->CellAt(p.x, p.z);
-        ASSERT_NE(cell, nullptr) << marker->name;
-        EXPECT_TRUE(Walkable(*cell)) << marker->name;
-        EXPECT_NEAR(p.y, room->GroundHeight(p.x, p.z), 1e-4f) << marker->name;
-        EXPECT_FALSE(Blocked(p)) << marker->name;
-    }
-    EXPECT_GE(markers, 3);
-    for (const char* name : {"MARKER START", "MARKER FROM LAB"}) EXPECT_NE(Named<Marker>(name), nullptr) << name;
 }
 
 // The water sheet covers all the flooded floor; wherever the ground lies
@@ -294,87 +244,25 @@ int FirstFrameIn(const BasementRun& basement, const std::string& room) {
     return -1;
 }
 
-TEST(BasementRoomTest, LoadsAndPutsTheHeroAtEachMarker) {
-    struct Case {
-        const char* marker;
-        float x, y, z, heading;
-        const char* camera;
-    };
-    for (const Case& c : {Case{"MARKER START", -8.5f, landingHeight, -6.5f, 180.0f, "camera stairs"},
-                          Case{"MARKER FROM LAB", -8.5f, landingHeight, -6.5f, 180.0f, "camera stairs"},
-                          Case{"MARKER MACHETE", -7.8f, 0.0f, 2.0f, 90.0f, "camera west"},
-                          Case{"MARKER VALVE", 1.0f, 0.0f, -4.5f, 270.0f, "camera riser"},
-                          Case{"MARKER RAMP", 0.0f, 0.0f, -3.0f, 270.0f, "camera riser"},
-                          Case{"MARKER PLATFORM", 8.0f, platformHeight, -4.0f, 0.0f, "camera platform"},
-                          Case{"MARKER WEST", -5.0f, 0.0f, 5.0f, 180.0f, "camera west"},
-                          Case{"MARKER EAST", 1.5f, 0.0f, 2.5f, 180.0f, "camera east"}}) {
-        SCOPED_TRACE(c.marker);
-        GameFolder game;
-        const BasementRun basement = PlayBasement(game, c.marker, "", 6);
-        ExpectCleanRun(basement);
-        EXPECT_TRUE(Logged(basement, "Loading room './data/world/room/station/basement.rer'"));
-        EXPECT_TRUE(Logged(basement, "Room loaded!"));
-        ASSERT_EQ(basement.trace.size(), 6u);
-        const Json& last = basement.trace.back();
-        EXPECT_EQ(last["room"], "station/basement");
-        EXPECT_EQ(last["state"], 0);
-        ASSERT_TRUE(last["hero"].is_object());
-        EXPECT_FLOAT_EQ(Axis(last, 0), c.x);
-        EXPECT_FLOAT_EQ(Axis(last, 1), c.y);
-        EXPECT_FLOAT_EQ(Axis(last, 2), c.z);
-        EXPECT_FLOAT_EQ(Heading(last), c.heading);
-        EXPECT_EQ(last["camera"], c.camera);
-        EXPECT_EQ(last["weapon"], nullptr);
-        // Nothing is taken, shut or killed by arriving.
-        EXPECT_EQ(last["variables"], Json::object());
-        // The mutant waits by the south wall, facing it.
-        const Json* mutant = UnitNamed(last, mutantName);
-        ASSERT_NE(mutant, nullptr) << last.dump();
-        EXPECT_EQ((*mutant)["unitState"], 0);
-        EXPECT_EQ((*mutant)["health"], 10);
-        EXPECT_FLOAT_EQ((*mutant)["position"][0].get<float>(), 4.5f);
-        EXPECT_FLOAT_EQ((*mutant)["position"][2].get<float>(), 6.2f);
-        // The burst riser is heard from the first frame of play.
-        const std::vector<std::string> sounds = Sounds(basement);
-        EXPECT_NE(std::find(sounds.begin(), sounds.end(), "world/water/fountain"), sounds.end());
-    }
-}
-
-// Turned round at the arrival marker, Return opens the door behind the hero
-// and leads through to the other room's marker.
-TEST(BasementRoomTest, DoorsJoinTheLabAndTheBasement) {
-    struct Case {
-        const char* from;
-        const char* marker;
-        const char* to;
-        float x, y, z, heading;
-        const char* camera;
-    };
-    for (const Case& c : {Case{"station/lab", "MARKER FROM BASEMENT", "station/basement", -8.5f, landingHeight, -6.5f,
-                               180.0f, "camera stairs"},
-                          Case{"station/basement", "MARKER FROM LAB", "station/lab", 6.0f, 0.0f, -12.5f, 180.0f,
-                               "camera landing"}}) {
-        SCOPED_TRACE(c.from);
-        GameFolder game;
-        const BasementRun run = PlayRoom(game, c.from, c.marker, "5 Left\n11\n14 Return\n15\n", 40);
-        ExpectCleanRun(run);
-        ASSERT_EQ(run.trace.size(), 40u);
-        EXPECT_EQ(run.trace[13]["room"], c.from);
-        EXPECT_FLOAT_EQ(Heading(run.trace[13]), 0.0f);
-        const int arrived = FirstFrameIn(run, c.to);
-        ASSERT_GT(arrived, 14);
-        // The door takes its time to open.
-        EXPECT_GT(arrived, 20);
-        const Json& last = run.trace.back();
-        EXPECT_EQ(last["room"], c.to);
-        EXPECT_EQ(last["state"], 0);
-        EXPECT_FLOAT_EQ(Axis(last, 0), c.x);
-        EXPECT_FLOAT_EQ(Axis(last, 1), c.y);
-        EXPECT_FLOAT_EQ(Axis(last, 2), c.z);
-        EXPECT_FLOAT_EQ(Heading(last), c.heading);
-        EXPECT_EQ(last["camera"], c.camera);
-        EXPECT_TRUE(Logged(run, std::string("Loading room './data/world/room/") + c.to + ".rer'"));
-    }
+TEST(BasementRoomTest, LoadsWithItsMutantWaitingAndTheBurstRiserHeard) {
+    GameFolder game;
+    const BasementRun basement = PlayBasement(game, "MARKER START", "", 6);
+    ExpectCleanRun(basement);
+    EXPECT_TRUE(Logged(basement, "Loading room './data/world/room/station/basement.rer'"));
+    EXPECT_TRUE(Logged(basement, "Room loaded!"));
+    ASSERT_EQ(basement.trace.size(), 6u);
+    const Json& last = basement.trace.back();
+    EXPECT_EQ(last["weapon"], nullptr);
+    // The mutant waits by the south wall, facing it.
+    const Json* mutant = UnitNamed(last, mutantName);
+    ASSERT_NE(mutant, nullptr) << last.dump();
+    EXPECT_EQ((*mutant)["unitState"], 0);
+    EXPECT_EQ((*mutant)["health"], 10);
+    EXPECT_FLOAT_EQ((*mutant)["position"][0].get<float>(), 4.5f);
+    EXPECT_FLOAT_EQ((*mutant)["position"][2].get<float>(), 6.2f);
+    // The burst riser is heard from the first frame of play.
+    const std::vector<std::string> sounds = Sounds(basement);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "world/water/fountain"), sounds.end());
 }
 
 // The machete lies on the crate a little more than a unit ahead of MARKER

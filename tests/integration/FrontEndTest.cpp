@@ -94,13 +94,20 @@ TEST(FrontEndTest, LoadMenuCancelGoesBackToTheMainMenu) {
         keys += std::to_string(frame) + " Down\n" + std::to_string(frame + 1) + "\n";
     }
     keys += "30 Return\n31\n";
-    const KeyedRun run = RunWithKeys(game, keys, 36, {"20:load.png"});
+    const KeyedRun run = RunWithKeys(game, keys, 36, {"14:main.png", "20:load.png"});
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
     EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1003, 1002}));
+    const RgbImage main = Picture(game, "main.png");
     const RgbImage load = Picture(game, "load.png");
+    ASSERT_EQ(main.width, 800);
     ASSERT_EQ(load.width, 800);
-    EXPECT_GT(Brightness(load, 0, 0, 640, 480), 10.0);
+    // The load menu's panel darkens the main screen behind it, and its
+    // first row, selected, reads "Empty" in white; outside the panel the
+    // main screen stays as it was.
+    EXPECT_LT(Brightness(load, 110, 160, 530, 180), Brightness(main, 110, 160, 530, 180) * 0.5);
+    EXPECT_GT(BrightPixels(load, 130, 195, 250, 225), BrightPixels(main, 130, 195, 250, 225) + 100);
+    EXPECT_NEAR(Brightness(load, 0, 0, 90, 480), Brightness(main, 0, 0, 90, 480), 3.0);
 }
 
 TEST(FrontEndTest, EscapeInTheLoadMenuGoesBackToo) {

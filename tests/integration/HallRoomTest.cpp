@@ -1,7 +1,8 @@
 // The entrance hall (content/rooms/station/hall.json): its compiled room file
 // measured with the engine's ground and collision rules, and the room played
 // from its markers: the ramp to the balcony, the lift's call plate, the locked
-// lab door, the door back to the courtyard, the items and the typewriter.
+// lab door, the items and the typewriter. What every room must get right is
+// in EveryRoomTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "RoomData.h"
 #include "RoomEdit.h"
 #include "RoomLayout.h"
+#include "RoomRun.h"
 #include "world/CameraEntity.h"
 #include "world/LogicEntities.h"
 #include "world/Markers.h"
@@ -26,8 +28,6 @@
 
 namespace pelra::test {
 namespace {
-
-constexpr int grid = FieldCell::gridSize;
 
 using Json = nlohmann::json;
 
@@ -40,67 +40,6 @@ class HallLayoutTest : public RoomLayoutTest {
 protected:
     void SetUp() override { LoadLayout("station/hall"); }
 };
-
-TEST_F(HallLayoutTest, WalkableGroundIsClosedAndHasNoSteps) {
-    int walkable = 0;
-    for (int x = 0; x < grid; ++x) {
-        for (int z = 0; z < grid; ++z) {
-            if (!Walkable(room->fields[x * grid + z])) continue;
-            ++walkable;
-            const int nx[] = {x + 1, x - 1, x, x};
-            const int nz[] = {z, z, z + 1, z - 1};
-            for (int k = 0; k < 4; ++k) {
-                ASSERT_TRUE(nx[k] >= 0 && nx[k] < grid && nz[k] >= 0 && nz[k] < grid);
-                const FieldCell& next = room->fields[nx[k] * grid + nz[k]];
-                EXPECT_NE(next.fieldTypus, 0) << "walkable cell (" << x << ", " << z << ") opens onto nothing";
-                if (!Walkable(next)) continue;
-                for (float along : {0.1f, 0.5f, 0.9f}) {
-                    const float ex = nx[k] != x ? static_cast<float>(std::max(x, nx[k]) - grid / 2) : x - grid / 2 + along;
-                    const float ez = nz[k] != z ? static_cast<float>(std::max(z, nz[k]) - grid / 2) : z - grid / 2 + along;
-                    const float dx = (nx[k] - x) * 0.001f, dz = (nz[k] - z) * 0.001f;
-                    EXPECT_NEAR(room->GroundHeight(ex - dx, ez - dz), room->GroundHeight(ex + dx, ez + dz), 0.01f)
-                        << "step between cells (" << x << ", " << z << ") and (" << nx[k] << ", " << nz[k] << ")";
-                }
-            }
-        }
-    }
-    EXPECT_GT(walkable, 250);
-}
-
-TEST_F(HallLayoutTest, EveryWalkableCellIsInACameraZone) {
-    EXPECT_GE(All<CameraEntity>().size(), 3u);
-    for (int x = 0; x < grid; ++x) {
-        for (int z = 0; z < grid; ++z) {
-            if (!Walkable(room->fields[x * grid + z])) continue;
-            const float x0 = static_cast<float>(x - grid / 2), z0 = static_cast<float>(z - grid / 2);
-            for (float u : {0.0f, 0.5f, 1.0f}) {
-                for (float v : {0.0f, 0.5f, 1.0f}) {
-                    EXPECT_NE(CameraAt({x0 + u, 0.0f, z0 + v}), nullptr) << "cell (" << x << ", " << z << ")";
-                }
-            }
-        }
-    }
-}
-
-// The lift's waypoints are markers too, in the shaft; every other marker is
-// a place the hero may be put, on free walkable ground.
-TEST_F(HallLayoutTest, HeroMarkersStandOnFreeGround) {
-    int markers = 0;
-    for (const Marker* marker : All<Marker>()) {
-        if (marker->name.starts_with("MARKER LIFT ")) continue;
-        ++markers;
-        const Vec3 p = marker->position;
-        const FieldCell* cell = room->CellAt(p.x, p.z);
-        ASSERT_NE(cell, nullptr) << marker->name;
-        EXPECT_TRUE(Walkable(*cell)) << marker->name;
-        EXPECT_NEAR(p.y, room->GroundHeight(p.x, p.z), 1e-4f) << marker->name;
-        EXPECT_FALSE(Blocked(p)) << marker->name;
-    }
-    EXPECT_GE(markers, 8);
-    for (const char* name : {"MARKER START", "MARKER FROM COURTYARD", "MARKER FROM LAB"}) {
-        EXPECT_NE(Named<Marker>(name), nullptr) << name;
-    }
-}
 
 TEST_F(HallLayoutTest, RampMarkerWalksUpOntoTheBalcony) {
     const Entity* marker = Named("MARKER RAMP");
@@ -168,22 +107,12 @@ TEST_F(HallLayoutTest, LiftPlateSendsThePlatformUpToTheBalconyAndBack) {
 constexpr int playBegins = 3;  // the first frame in play at one time unit a frame
 
 // The traced frames of a run in the hall from a marker, one time unit a
-// frame, with a key timeline.
+// frame, with a key timeline; the run ends cleanly.
 std::vector<Json> PlayFrom(const GameFolder& game, const std::string& marker, const std::string& keys, int frames) {
-    game.Write("hall.keys", keys);
-    const std::string trace = (game.path / "hall.jsonl").string();
-    const RunResult run =
-        game.Run({"--room", "station/hall", "--marker", marker, "--frames", std::to_string(frames), "--step-ms", "100",
-                  "--keys", (game.path / "hall.keys").string(), "--trace", trace});
-    EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_EQ(run.errors, "");
-    std::vector<Json> lines;
-    for (const std::string& line : Lines(game.Read("hall.jsonl"))) lines.push_back(Json::parse(line));
-    EXPECT_EQ(lines.size(), static_cast<std::size_t>(frames));
-    return lines;
+    const RoomRun run = PlayRoom(game, "station/hall", marker, keys, frames);
+    ExpectCleanRun(run);
+    return run.trace;
 }
-
-float Axis(const Json& line, int axis) { return line["hero"]["position"][axis].get<float>(); }
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -212,40 +141,6 @@ TEST(HallRoomTest, HallLoadsAndPlayBegins) {
     EXPECT_EQ(last["variables"], Json::object());
     EXPECT_FLOAT_EQ(Axis(last, 0), 0.0f);
     EXPECT_FLOAT_EQ(Axis(last, 2), 5.5f);
-}
-
-TEST(HallRoomTest, EveryMarkerPutsTheHeroOnItsGroundBeforeItsCamera) {
-    struct Case {
-        const char* marker;
-        float x, y, z, heading;
-        const char* camera;
-    };
-    const Case cases[] = {
-        {"MARKER START", 0.0f, 0.0f, 5.5f, 0.0f, "camera entrance"},
-        {"MARKER FROM COURTYARD", 0.0f, 0.0f, 6.5f, 0.0f, "camera entrance"},
-        {"MARKER FROM YARD", 0.0f, 0.0f, 6.5f, 0.0f, "camera entrance"},  // the courtyard's door names this one
-        {"MARKER FROM LAB", -3.0f, 2.0f, -8.2f, 180.0f, "camera balcony"},
-        {"MARKER BALCONY", -3.0f, 2.0f, -8.6f, 0.0f, "camera balcony"},
-        {"MARKER FIRST AID", 2.8f, 2.0f, -8.1f, 0.0f, "camera balcony"},
-        {"MARKER LIFT", 5.5f, 0.0f, -1.5f, 0.0f, "camera hall"},
-        {"MARKER TYPEWRITER", 8.3f, 0.0f, -8.5f, 270.0f, "camera desk"},
-        {"MARKER AMMO", -7.2f, 0.0f, 5.0f, 90.0f, "camera entrance"},
-        {"MARKER RAMP", -9.0f, 0.0f, 1.0f, 0.0f, "camera ramp"},
-    };
-    GameFolder game;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.marker);
-        const std::vector<Json> trace = PlayFrom(game, c.marker, "", playBegins + 1);
-        ASSERT_FALSE(trace.empty());
-        const Json& line = trace.back();
-        ASSERT_TRUE(line["hero"].is_object());
-        EXPECT_EQ(line["state"], 0);
-        EXPECT_NEAR(Axis(line, 0), c.x, 1e-4f);
-        EXPECT_NEAR(Axis(line, 1), c.y, 1e-4f);
-        EXPECT_NEAR(Axis(line, 2), c.z, 1e-4f);
-        EXPECT_NEAR(line["hero"]["rotation"][1].get<float>(), c.heading, 1e-3f);
-        EXPECT_EQ(line["camera"], c.camera);
-    }
 }
 
 TEST(HallRoomTest, ClimbingTheRampTakesTheHeroUpToTheBalcony) {
@@ -291,20 +186,6 @@ TEST(HallRoomTest, LabDoorStaysLockedWithoutTheKey) {
     }
     EXPECT_EQ(trace.back()["state"], 0);
     EXPECT_EQ(Count(game.Read("console.txt"), "'lab door': Triggering Entities: 'lab door locked'"), 1u);
-}
-
-// Turning round (six time units of thirty degrees) faces the door; it opens
-// and the courtyard loads at its marker for the way back from the hall.
-TEST(HallRoomTest, CourtyardDoorLeadsBackToTheCourtyard) {
-    GameFolder game;
-    const std::vector<Json> trace = PlayFrom(game, "MARKER FROM COURTYARD", "5 Left\n11\n13 Return\n14\n", 40);
-    EXPECT_NEAR(trace[12]["hero"]["rotation"][1].get<float>(), 180.0f, 1e-3f);
-    EXPECT_EQ(trace[20]["room"], "station/hall");  // the door opens first
-    const Json& last = trace.back();
-    EXPECT_EQ(last["room"], "intro/intro");
-    EXPECT_EQ(last["state"], 0);
-    EXPECT_NEAR(Axis(last, 0), 0.0f, 1e-4f);
-    EXPECT_NEAR(Axis(last, 2), -9.0f, 1e-4f);
 }
 
 // The barrel in the south-east corner stands 1.1 from both walls: the gap

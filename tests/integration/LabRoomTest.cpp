@@ -6,6 +6,7 @@
 
 #include "GameRun.h"
 #include "RoomData.h"
+#include "RoomRun.h"
 #include "engine/FileIO.h"
 #include "world/EntityFactory.h"
 #include "world/ItemEntity.h"
@@ -23,71 +24,17 @@ constexpr const char* shutterVariable = "32";
 constexpr const char* gasVariable = "33";
 constexpr const char* shrimpsDeadVariable = "31";
 
-struct LabRun {
-    RunResult run;
-    std::vector<Json> trace;
-};
+using LabRun = RoomRun;
 
 // A run in the lab from a marker, one time unit a frame, with a key timeline
 // (empty: no keys) and its trace.
 LabRun RunInLab(const GameFolder& game, const std::string& marker, const std::string& keys, int frames) {
-    std::vector<std::string> options{"--room", "station/lab", "--marker", marker, "--frames", std::to_string(frames),
-                                     "--step-ms", "100", "--trace", (game.path / "lab.jsonl").string()};
-    if (!keys.empty()) {
-        game.Write("lab.keys", keys);
-        options.insert(options.end(), {"--keys", (game.path / "lab.keys").string()});
-    }
-    LabRun result{game.Run(options), {}};
-    for (const std::string& line : Lines(game.Read("lab.jsonl"))) {
-        result.trace.push_back(Json::parse(line, nullptr, false));
-        EXPECT_FALSE(result.trace.back().is_discarded()) << line;
-    }
-    EXPECT_EQ(result.trace.size(), static_cast<std::size_t>(frames));
-    return result;
+    return PlayRoom(game, "station/lab", marker, keys, frames);
 }
-
-// The run ended normally and reported nothing.
-void ExpectCleanRun(const LabRun& lab) {
-    EXPECT_EQ(lab.run.exitCode, 1) << lab.run.errors;
-    EXPECT_EQ(lab.run.errors, "");
-    EXPECT_EQ(lab.run.console.find("ERROR"), std::string::npos) << lab.run.console;
-}
-
-float Axis(const Json& line, int axis) { return line["hero"]["position"][axis].get<float>(); }
 
 bool HasVariable(const Json& line, const char* variable) { return line["variables"].contains(variable); }
 
 bool Logged(const LabRun& lab, const std::string& text) { return lab.run.console.find(text) != std::string::npos; }
-
-TEST(LabRoomTest, LoadsWithoutErrorsAndPlacesTheHeroAtItsMarkers) {
-    struct Case {
-        const char* marker;
-        float x, z, heading;
-        const char* camera;
-    };
-    for (const Case& c : {Case{"MARKER START", 0.0f, 5.5f, 0.0f, "camera door"},
-                          Case{"MARKER FROM HALL", 0.0f, 6.5f, 0.0f, "camera door"},
-                          Case{"MARKER FROM BASEMENT", 6.0f, -12.5f, 180.0f, "camera landing"}}) {
-        SCOPED_TRACE(c.marker);
-        GameFolder game;
-        const LabRun lab = RunInLab(game, c.marker, "", 6);
-        ExpectCleanRun(lab);
-        EXPECT_TRUE(Logged(lab, "Loading room './data/world/room/station/lab.rer'"));
-        EXPECT_TRUE(Logged(lab, "Room loaded!"));
-        ASSERT_FALSE(lab.trace.empty());
-        const Json& last = lab.trace.back();
-        EXPECT_EQ(last["room"], "station/lab");
-        EXPECT_EQ(last["state"], 0);
-        ASSERT_TRUE(last["hero"].is_object());
-        EXPECT_FLOAT_EQ(Axis(last, 0), c.x);
-        EXPECT_FLOAT_EQ(Axis(last, 1), 0.0f);
-        EXPECT_FLOAT_EQ(Axis(last, 2), c.z);
-        EXPECT_FLOAT_EQ(last["hero"]["rotation"][1].get<float>(), c.heading);
-        EXPECT_EQ(last["camera"], c.camera);
-        // Nothing is taken, opened or set off by arriving.
-        EXPECT_EQ(last["variables"], Json::object());
-    }
-}
 
 // The basement's valve wheel lies one unit straight ahead of MARKER KEY;
 // Return picks it up with the hero's pickup animation and sets its variable
@@ -158,19 +105,6 @@ TEST(LabRoomTest, TheGasRiserExplodesAndTheClawshrimpSeesTheHero) {
     EXPECT_TRUE(Logged(lab, "'gas leak': Triggering Entities: 'gas explosion'"));
     EXPECT_TRUE(Logged(lab, "'clawshrimp west': Triggering Entities: 'shrimp cry'"));
     EXPECT_FALSE(Logged(lab, "'clawshrimp east': Triggering Entities"));
-}
-
-TEST(LabRoomTest, TheDoorLeadsBackToTheHallsBalcony) {
-    GameFolder game;
-    const LabRun lab = RunInLab(game, "MARKER FROM HALL", "5 Left\n11\n14 Return\n15\n", 40);
-    ExpectCleanRun(lab);
-    EXPECT_EQ(lab.trace[13]["room"], "station/lab");
-    EXPECT_FLOAT_EQ(lab.trace[13]["hero"]["rotation"][1].get<float>(), 180.0f);
-    const Json& last = lab.trace.back();
-    EXPECT_EQ(last["room"], "station/hall");
-    EXPECT_FLOAT_EQ(Axis(last, 0), -3.0f);
-    EXPECT_FLOAT_EQ(Axis(last, 1), 2.0f);
-    EXPECT_FLOAT_EQ(Axis(last, 2), -8.2f);
 }
 
 // The lab of this game folder prepared for a fight: a handgun and the

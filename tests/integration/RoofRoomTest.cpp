@@ -49,7 +49,6 @@ constexpr const char* endingMessage = "roof/ending";
 
 // Where the doors between the hall's balcony and the roof put the hero.
 constexpr float balconyHeight = 2.0f;
-constexpr float hallArrivalX = -8.0f, hallArrivalZ = -8.5f;
 constexpr float roofArrivalX = -4.5f, roofArrivalZ = -0.5f;
 
 // The yaw (degrees, 0 north) from p to q, as the engine measures headings.
@@ -77,19 +76,6 @@ std::string ReadText(const std::filesystem::path& path) {
 class RoofLayoutTest : public RoomLayoutTest {
 protected:
     void SetUp() override { LoadLayout("station/roof"); }
-
-    // The camera that takes the view where the hero stands: the last zone
-    // holding the point; cameras of mode 2 never take it by their zone.
-    const CameraEntity* ZoneCameraAt(Vec3 p) const {
-        const CameraEntity* found = nullptr;
-        for (const CameraEntity* camera : All<CameraEntity>()) {
-            if (camera->cameraMode == 2) continue;
-            if (p.x >= camera->zoneX0 && p.x <= camera->zoneX1 && p.z >= camera->zoneZ0 && p.z <= camera->zoneZ1) {
-                found = camera;
-            }
-        }
-        return found;
-    }
 };
 
 // A flat roof: every walkable cell at the same height, closed in by blocked
@@ -112,7 +98,6 @@ TEST_F(RoofLayoutTest, TheWalkableRoofIsFlatAndClosedByTheParapet) {
             for (int k = 0; k < 4; ++k) {
                 ASSERT_TRUE(nx[k] >= 0 && nx[k] < grid && nz[k] >= 0 && nz[k] < grid);
                 const FieldCell& next = CellAt(nx[k], nz[k]);
-                EXPECT_NE(next.fieldTypus, 0) << "walkable cell (" << x << ", " << z << ") opens onto nothing";
                 if (!Walkable(next)) {
                     EXPECT_GE(next.height, 1.0f) << "cell (" << nx[k] << ", " << nz[k] << ")";
                 }
@@ -126,44 +111,16 @@ TEST_F(RoofLayoutTest, TheWalkableRoofIsFlatAndClosedByTheParapet) {
     EXPECT_EQ(data.header.skyTexture, "world/sky/night/front");
 }
 
-TEST_F(RoofLayoutTest, EveryWalkableCellIsInACameraZone) {
-    int zoneCameras = 0;
-    for (const CameraEntity* camera : All<CameraEntity>()) zoneCameras += camera->cameraMode != 2 ? 1 : 0;
-    EXPECT_GE(zoneCameras, 3);
-    for (int x = 0; x < grid; ++x) {
-        for (int z = 0; z < grid; ++z) {
-            if (!Walkable(CellAt(x, z))) continue;
-            const float x0 = static_cast<float>(x - grid / 2), z0 = static_cast<float>(z - grid / 2);
-            for (float u : {0.0f, 0.5f, 1.0f}) {
-                for (float v : {0.0f, 0.5f, 1.0f}) {
-                    EXPECT_NE(ZoneCameraAt({x0 + u, 0.0f, z0 + v}), nullptr) << "cell (" << x << ", " << z << ")";
-                }
-            }
-        }
-    }
-}
-
-TEST_F(RoofLayoutTest, HeroMarkersStandOnFreeGround) {
-    int markers = 0;
-    for (const Marker* marker : All<Marker>()) {
-        ++markers;
-        const Vec3 p = marker->position;
-        const FieldCell* cell = room->CellAt(p.x, p.z);
-        ASSERT_NE(cell, nullptr) << marker->name;
-        EXPECT_TRUE(Walkable(*cell)) << marker->name;
-        EXPECT_NEAR(p.y, room->GroundHeight(p.x, p.z), 1e-4f) << marker->name;
-        EXPECT_FALSE(Blocked(p)) << marker->name;
-        // No marker puts the hero straight into the way out.
-        const auto* field = Named<TouchField>(fieldName);
-        ASSERT_NE(field, nullptr);
-        EXPECT_FALSE(field->Contains(*marker)) << marker->name;
-    }
-    EXPECT_GE(markers, 3);
+// No marker puts the hero straight into the way out, and a new game started
+// on the roof begins where the stairs come out.
+TEST_F(RoofLayoutTest, NoMarkerStandsInTheRescueField) {
+    const auto* field = Named<TouchField>(fieldName);
+    ASSERT_NE(field, nullptr);
+    for (const Marker* marker : HeroMarkers()) EXPECT_FALSE(field->Contains(*marker)) << marker->name;
     const Marker* start = Named<Marker>("MARKER START");
     const Marker* fromHall = Named<Marker>("MARKER FROM HALL");
     ASSERT_NE(start, nullptr);
     ASSERT_NE(fromHall, nullptr);
-    // A new game started on the roof begins where the stairs come out.
     EXPECT_EQ(start->position.x, fromHall->position.x);
     EXPECT_EQ(start->position.z, fromHall->position.z);
 }
@@ -333,60 +290,37 @@ std::vector<std::string> Steps(const RoofRun& roof, std::size_t until) {
     return steps;
 }
 
-TEST(RoofRoomTest, LoadsAndPutsTheHeroAtEachMarker) {
-    struct Case {
-        const char* marker;
-        float x, z, heading;
-        const char* camera;
-    };
-    const Case cases[] = {
-        {"MARKER START", roofArrivalX, roofArrivalZ, 270.0f, "camera stairwell"},
-        {"MARKER FROM HALL", roofArrivalX, roofArrivalZ, 270.0f, "camera stairwell"},
-        {"MARKER NORTH", -8.5f, -6.0f, 270.0f, "camera north"},
-        {"MARKER VENTS", -1.0f, 3.0f, 180.0f, "camera vents"},
-        {"MARKER PAD", 3.5f, -0.5f, 270.0f, "camera pad"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.marker);
-        GameFolder game;
-        const RoofRun roof = PlayRoof(game, c.marker, "", 8);
-        ExpectCleanRun(roof);
-        ASSERT_EQ(roof.trace.size(), 8u);
-        const std::vector<std::string> lines = Lines(roof.run.console);
-        const std::vector<std::string> expected{"Loading room './data/world/room/station/roof.rer'",
-                                                "Loading tile models...",
-                                                "6 Models loaded!",
-                                                "Loading room sounds...",
-                                                " Sound loaded: 'world/ambience/wind'",
-                                                " Sound loaded: 'world/weather/rain/rain'",
-                                                "2 Sounds loaded!",
-                                                "Room loaded!"};
-        auto at = std::find(lines.begin(), lines.end(), expected.front());
-        ASSERT_NE(at, lines.end());
-        for (const std::string& line : expected) {
-            at = std::find(at, lines.end(), line);
-            EXPECT_NE(at, lines.end()) << line;
-        }
-        for (const Json& frame : roof.trace) EXPECT_EQ(frame["room"], "station/roof");
-        const Json& last = roof.trace.back();
-        EXPECT_EQ(last["state"], 0);
-        ASSERT_TRUE(last["hero"].is_object());
-        EXPECT_FLOAT_EQ(Axis(last, 0), c.x);
-        EXPECT_FLOAT_EQ(Axis(last, 1), 0.0f);
-        EXPECT_FLOAT_EQ(Axis(last, 2), c.z);
-        EXPECT_FLOAT_EQ(Heading(last), c.heading);
-        EXPECT_EQ(last["camera"], c.camera);
-        EXPECT_EQ(last["variables"], Json::object());
-        EXPECT_EQ(last["units"], Json::array());
-        // The wind and the rain are heard from the first frame of play.
-        const int play = FirstInState(roof, 0);
-        ASSERT_GE(play, 0);
-        const Json& sounds = roof.trace[static_cast<std::size_t>(play)]["sounds"];
-        for (const char* ambience : {"world/ambience/wind", "world/weather/rain/rain"}) {
-            EXPECT_NE(std::find(sounds.begin(), sounds.end(), ambience), sounds.end()) << ambience;
-        }
-        EXPECT_FALSE(Logged(roof, "'rescue field': Triggering"));
+// The roof loads with its sounds; the wind and the rain are heard from the
+// first frame of play, and nothing of the ending happens by arriving.
+TEST(RoofRoomTest, LoadsWithTheWindAndTheRainHeard) {
+    GameFolder game;
+    const RoofRun roof = PlayRoof(game, "MARKER START", "", 8);
+    ExpectCleanRun(roof);
+    ASSERT_EQ(roof.trace.size(), 8u);
+    const std::vector<std::string> lines = Lines(roof.run.console);
+    const std::vector<std::string> expected{"Loading room './data/world/room/station/roof.rer'",
+                                            "Loading tile models...",
+                                            "6 Models loaded!",
+                                            "Loading room sounds...",
+                                            " Sound loaded: 'world/ambience/wind'",
+                                            " Sound loaded: 'world/weather/rain/rain'",
+                                            "2 Sounds loaded!",
+                                            "Room loaded!"};
+    auto at = std::find(lines.begin(), lines.end(), expected.front());
+    ASSERT_NE(at, lines.end());
+    for (const std::string& line : expected) {
+        at = std::find(at, lines.end(), line);
+        EXPECT_NE(at, lines.end()) << line;
     }
+    for (const Json& frame : roof.trace) EXPECT_EQ(frame["room"], "station/roof");
+    EXPECT_EQ(roof.trace.back()["units"], Json::array());
+    const int play = FirstInState(roof, 0);
+    ASSERT_GE(play, 0);
+    const Json& sounds = roof.trace[static_cast<std::size_t>(play)]["sounds"];
+    for (const char* ambience : {"world/ambience/wind", "world/weather/rain/rain"}) {
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), ambience), sounds.end()) << ambience;
+    }
+    EXPECT_FALSE(Logged(roof, "'rescue field': Triggering"));
 }
 
 // From MARKER START: up the walk onto the pad, where the hero is stopped, the
@@ -529,59 +463,30 @@ TEST(RoofRoomTest, TheRoofDoorIsCabledShutUntilTheMacheteIsFound) {
     EXPECT_FALSE(Logged(run, "station/roof.rer"));
 }
 
-// Up from the hall's balcony (straight from the door, and climbing the ramp
-// to it) and back down: each door opens with Return and leads to the other
-// room's marker.
-TEST(RoofRoomTest, TheRoofDoorOnTheBalconyAndTheStairwellDoorJoinTheHallAndTheRoof) {
-    struct Case {
-        const char* way;
-        const char* from;
-        const char* marker;
-        const char* keys;
-        int frames;
-        int used;  // the frame of Return
-        const char* to;
-        float x, y, z, heading;
-        const char* camera;
-    };
-    const Case cases[] = {
-        {"up from the door", "station/hall", "MARKER FROM ROOF", "5 Left\n11\n14 Return\n15\n", 30, 14,
-         "station/roof", roofArrivalX, 0.0f, roofArrivalZ, 270.0f, "camera stairwell"},
-        // Up the ramp to the north wall, turned left towards the door.
-        {"up the ramp", "station/hall", "MARKER RAMP", "5 Up\n75\n78 Left\n82\n85 Return\n86\n", 100, 85,
-         "station/roof", roofArrivalX, 0.0f, roofArrivalZ, 270.0f, "camera stairwell"},
-        {"down", "station/roof", "MARKER FROM HALL", "5 Left\n11\n14 Return\n15\n", 45, 14, "station/hall",
-         hallArrivalX, balconyHeight, hallArrivalZ, 270.0f, "camera balcony"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.way);
-        GameFolder game;
-        CutTheRoofDoorsCable(game);
-        const RoofRun run = PlayRoom(game, c.from, c.marker, c.keys, c.frames);
-        ExpectCleanRun(run);
-        ASSERT_EQ(run.trace.size(), static_cast<std::size_t>(c.frames));
-        const Json& using_ = run.trace[static_cast<std::size_t>(c.used - 1)];
-        EXPECT_EQ(using_["room"], c.from);
-        EXPECT_EQ(using_["state"], 0);
-        const int arrived = FirstFrameIn(run, c.to);
-        ASSERT_GE(arrived, c.used) << "never reached " << c.to;
-        const Json& last = run.trace.back();
-        EXPECT_EQ(last["room"], c.to);
-        EXPECT_EQ(last["state"], 0);
-        EXPECT_FLOAT_EQ(Axis(last, 0), c.x);
-        EXPECT_FLOAT_EQ(Axis(last, 1), c.y);
-        EXPECT_FLOAT_EQ(Axis(last, 2), c.z);
-        EXPECT_FLOAT_EQ(Heading(last), c.heading);
-        EXPECT_EQ(last["camera"], c.camera);
-        EXPECT_TRUE(Logged(run, std::string("Loading room './data/world/room/") + c.to + ".rer'"));
-        if (std::string(c.to) == "station/hall") {
-            // The stairwell door swings open before the hall loads.
-            EXPECT_GT(arrived, c.used + 10);
-        } else {
-            // Nothing of the ending happens by arriving.
-            EXPECT_FALSE(Logged(run, "'rescue field': Triggering"));
-        }
-    }
+// Up the hall's ramp to the north wall of the balcony, turned left towards
+// the roof door: Return opens it and the roof loads at the stairwell.
+TEST(RoofRoomTest, TheRampUpToTheBalconyLeadsThroughTheRoofDoor) {
+    constexpr int used = 85;  // the frame of Return
+    GameFolder game;
+    CutTheRoofDoorsCable(game);
+    const RoofRun run = PlayRoom(game, "station/hall", "MARKER RAMP", "5 Up\n75\n78 Left\n82\n85 Return\n86\n", 100);
+    ExpectCleanRun(run);
+    ASSERT_EQ(run.trace.size(), 100u);
+    const Json& using_ = run.trace[used - 1];
+    EXPECT_EQ(using_["room"], "station/hall");
+    EXPECT_EQ(using_["state"], 0);
+    const int arrived = FirstFrameIn(run, "station/roof");
+    ASSERT_GE(arrived, used) << "never reached the roof";
+    const Json& last = run.trace.back();
+    EXPECT_EQ(last["room"], "station/roof");
+    EXPECT_EQ(last["state"], 0);
+    EXPECT_FLOAT_EQ(Axis(last, 0), roofArrivalX);
+    EXPECT_FLOAT_EQ(Axis(last, 1), 0.0f);
+    EXPECT_FLOAT_EQ(Axis(last, 2), roofArrivalZ);
+    EXPECT_FLOAT_EQ(Heading(last), 270.0f);
+    EXPECT_EQ(last["camera"], "camera stairwell");
+    // Nothing of the ending happens by arriving.
+    EXPECT_FALSE(Logged(run, "'rescue field': Triggering"));
 }
 
 // Mean of each colour channel over a rectangle in virtual-screen units.

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "RoomData.h"
 #include "world/CameraEntity.h"
+#include "world/Markers.h"
 #include "world/MathService.h"
 #include "world/Room.h"
 #include "world/Tiles.h"
@@ -36,6 +38,43 @@ inline void ReadRoom(const std::string& path, roomtool::RoomData& room) {
 
 inline bool Walkable(const FieldCell& cell) {
     return cell.fieldTypus == 1 || cell.fieldTypus == 4 || cell.fieldTypus == 6 || cell.fieldTypus == 7;
+}
+
+// The camera that takes the view where the hero stands at p: the last zone
+// holding it; cameras of mode 2 never take the view by their zone.
+inline const CameraEntity* ZoneCameraAt(const roomtool::RoomData& room, Vec3 p) {
+    const CameraEntity* found = nullptr;
+    for (const auto& entity : room.entities) {
+        const auto* camera = dynamic_cast<const CameraEntity*>(entity.get());
+        if (camera == nullptr || camera->cameraMode == 2) continue;
+        if (p.x >= camera->zoneX0 && p.x <= camera->zoneX1 && p.z >= camera->zoneZ0 && p.z <= camera->zoneZ1) {
+            found = camera;
+        }
+    }
+    return found;
+}
+
+// The marker of a room with that name, or none.
+inline const Marker* MarkerNamed(const roomtool::RoomData& room, const std::string& name) {
+    for (const auto& entity : room.entities) {
+        const auto* marker = dynamic_cast<const Marker*>(entity.get());
+        if (marker != nullptr && marker->name == name) return marker;
+    }
+    return nullptr;
+}
+
+// The markers a tile mover's path runs through: waypoints, not places for
+// the hero.
+inline std::set<std::string> Waypoints(const roomtool::RoomData& room) {
+    std::set<std::string> names;
+    for (const auto& entity : room.entities) {
+        const auto* mover = dynamic_cast<const TileMover*>(entity.get());
+        if (mover == nullptr) continue;
+        for (const Marker* next = MarkerNamed(room, mover->firstWaypoint);
+             next != nullptr && names.insert(next->name).second; next = MarkerNamed(room, next->nextMarker)) {
+        }
+    }
+    return names;
 }
 
 class RoomLayoutTest : public testing::Test {
@@ -78,15 +117,17 @@ protected:
         return found;
     }
 
-    // The camera the hero standing at p switches to: the last zone holding it.
-    const CameraEntity* CameraAt(Vec3 p) const {
-        const CameraEntity* found = nullptr;
-        for (const CameraEntity* camera : All<CameraEntity>()) {
-            if (p.x >= camera->zoneX0 && p.x <= camera->zoneX1 && p.z >= camera->zoneZ0 && p.z <= camera->zoneZ1) {
-                found = camera;
-            }
+    // The camera the hero standing at p switches to.
+    const CameraEntity* CameraAt(Vec3 p) const { return ZoneCameraAt(data, p); }
+
+    // Every marker the hero may be put at.
+    std::vector<const Marker*> HeroMarkers() const {
+        const std::set<std::string> waypoints = Waypoints(data);
+        std::vector<const Marker*> markers;
+        for (const Marker* marker : All<Marker>()) {
+            if (!waypoints.contains(marker->name)) markers.push_back(marker);
         }
-        return found;
+        return markers;
     }
 
     bool Blocked(Vec3 p) const {

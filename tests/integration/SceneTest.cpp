@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "GameRun.h"
@@ -8,16 +10,25 @@
 namespace pelra::test {
 namespace {
 
-// The intro room seen by the camera whose zone holds the marker.
+// The intro room seen by the camera whose zone holds the marker. The storm's
+// lightning lights the courtyard for two frames at most, so of two pictures
+// three frames apart the darker is the room's own light.
 RgbImage Shoot(const GameFolder& game, const std::string& marker, const std::string& name) {
-    const std::string shot = (game.path / name).string();
-    const RunResult run = game.Run({"--room", "intro/intro", "--marker", marker, "--frames", "8", "--step-ms", "20",
-                                    "--screenshot", "6:" + shot});
+    const std::string first = (game.path / ("first-" + name)).string();
+    const std::string second = (game.path / ("second-" + name)).string();
+    const RunResult run = game.Run({"--room", "intro/intro", "--marker", marker, "--frames", "10", "--step-ms", "20",
+                                    "--screenshot", "6:" + first, "--screenshot", "9:" + second});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "");
-    const auto image = ReadPng(shot);
-    EXPECT_TRUE(image);
-    return image ? *image : RgbImage{};
+    const auto shots = std::array{ReadPng(first), ReadPng(second)};
+    for (const auto& shot : shots) {
+        EXPECT_TRUE(shot);
+        if (!shot) return RgbImage{};
+    }
+    const auto darker = std::min_element(shots.begin(), shots.end(), [](const auto& a, const auto& b) {
+        return Brightness(*a, 0, 0, 640, 480) < Brightness(*b, 0, 0, 640, 480);
+    });
+    return **darker;
 }
 
 struct Mean {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "GameRun.h"
 #include "graphics/PngImage.h"
@@ -30,9 +31,18 @@ TEST(StartupTest, RunsFramesAndEndsNormally) {
                           "Initializing Engine...", " Engine:     Pelra", " Version:    1.0.0.0", " ",
                           "Engine Initialization complete!", " ", "Setting Game State: 1001",
                           "Starting Game loop...", " ", " ", "Shutting down..."});
-    EXPECT_NE(run.console.find(" Vendor:     "), std::string::npos);
-    EXPECT_NE(run.console.find(" Renderer:   "), std::string::npos);
-    EXPECT_NE(run.console.find(" Version:    "), std::string::npos);
+    // The renderer names the OpenGL driver between its first and last line;
+    // the engine's own version line comes later and does not count.
+    const auto glStart = std::find(lines.begin(), lines.end(), "Initializing GL...");
+    const auto glEnd = std::find(glStart, lines.end(), "GL Initialization complete!");
+    ASSERT_NE(glEnd, lines.end());
+    const std::vector<std::string> glLines(glStart, glEnd);
+    for (const std::string label : {" Vendor:     ", " Renderer:   ", " Version:    "}) {
+        const auto line = std::find_if(glLines.begin(), glLines.end(),
+                                       [&](const std::string& text) { return text.rfind(label, 0) == 0; });
+        ASSERT_NE(line, glLines.end()) << label;
+        EXPECT_GT(line->size(), label.size()) << label;
+    }
     EXPECT_EQ(run.console.find("ERROR"), std::string::npos);
 }
 
@@ -44,11 +54,13 @@ TEST(StartupTest, ScreenshotHasTheWindowSizeAndTheLogoOnBlack) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, 800);
     EXPECT_EQ(shot->height, 600);
-    // The logo screen is cleared to black around the logo.
+    // The logo screen is cleared to black around the logo, which shows in
+    // the middle.
     for (const auto& [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}}) {
         const std::uint8_t* corner = shot->Pixel(x, y);
         EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << x << "," << y;
     }
+    EXPECT_GT(Brightness(*shot, 260, 200, 380, 280), 40.0);
 }
 
 TEST(StartupTest, MissingConfigurationIsReportedAndTheGameEndsAfterOneFrame) {
@@ -78,9 +90,9 @@ TEST(StartupTest, ConfigurationValuesOutOfRangeAreLoggedAndTheGameRuns) {
     GameFolder game;
     game.Write("pelra.ini", "[DISPLAY_SETTINGS]\n0\n600\n7\nFALSE\n"
                             "[DISPLAY_PARAMETERS]\nFALSE\nFALSE\nTRUE\nFALSE\n-2\n");
-    game.Write("f8.keys", "5 F8\n6\n7 F8\n8\n9 F8\n10\n");
+    game.Write("f8.keys", "5 F8\n6\n7 F8\n8\n9 F8\n10\n11 F8\n12\n");
     const std::string shot = (game.path / "shot.png").string();
-    const RunResult run = game.Run({"--keys", (game.path / "f8.keys").string(), "--frames", "12", "--screenshot", "11:" + shot});
+    const RunResult run = game.Run({"--keys", (game.path / "f8.keys").string(), "--frames", "14", "--screenshot", "13:" + shot});
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_EQ(run.errors, "");
     for (const char* line : {"Configuration: display size (0 x 600) is outside 64 to 16384 a side, 800 x 600 is used!",
@@ -88,6 +100,13 @@ TEST(StartupTest, ConfigurationValuesOutOfRangeAreLoggedAndTheGameRuns) {
                              "Configuration: anti-aliasing mode (-2) is outside 0 to 2, 0 is used!"}) {
         EXPECT_NE(run.console.find(line), std::string::npos) << line;
     }
+    // F8 cycles anti-aliasing on from the replaced value, off.
+    const std::vector<std::string> lines = Lines(run.console);
+    std::vector<std::string> antiAliasing;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(antiAliasing),
+                 [](const std::string& line) { return line.rfind("Anti Aliasing: ", 0) == 0; });
+    EXPECT_EQ(antiAliasing, (std::vector<std::string>{"Anti Aliasing: Fast", "Anti Aliasing: Nice",
+                                                      "Anti Aliasing: Off", "Anti Aliasing: Fast"}));
     const auto image = ReadPng(shot);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 800);

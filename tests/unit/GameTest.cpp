@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "GameTestSupport.h"
@@ -9,6 +10,7 @@
 #include "actors/Hero.h"
 #include "graphics/Model.h"
 #include "graphics/ModelEngine.h"
+#include "world/EntityFactory.h"
 #include "interface/Console.h"
 #include "graphics/Renderer.h"
 #include "interface/Layer2D.h"
@@ -154,7 +156,23 @@ TEST_F(GameTest, MainMenuRestartsItsTimerAt960) {
     EXPECT_EQ(TheGame().stateTimer, 10.0f);
 }
 
-TEST_F(GameTest, RoomLoadSwitchesToPlayInItsThirdFrame) {
+// A room file with its start marker away from the origin, for the room
+// change to load.
+class RoomChangeTest : public test::RoomFixture {
+protected:
+    RoomChangeTest() {
+        roomtool::RoomData data;
+        data.header.name = "Test yard";
+        Entity& start = *data.entities.emplace_back(CreateEntity(2007));
+        start.name = "MARKER START";
+        start.position = startPosition;
+        std::filesystem::create_directories(folder.path / "data/world/room/intro");
+        WriteRoom("intro/intro", data);
+    }
+    static constexpr Vec3 startPosition{2.0f, 0.0f, -3.0f};
+};
+
+TEST_F(RoomChangeTest, RoomLoadSwitchesToPlayInItsThirdFrame) {
     for (std::uint8_t mode : {0, 1}) {
         TheGame().SetPlayMode(mode);
         TheGame().GoToRoom("intro/intro", "MARKER START");
@@ -163,9 +181,16 @@ TEST_F(GameTest, RoomLoadSwitchesToPlayInItsThirdFrame) {
         Frame();
         EXPECT_EQ(TheGame().gameState, STATE_LOAD_ROOM);
         EXPECT_EQ(TheGame().currentRoomFile, "intro/intro");
+        // Loaded in the state's first frame, with the hero at the marker.
+        EXPECT_EQ(TheRoom().header.name, "Test yard");
+        const Entity* hero = TheRoom().HeroEntity();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->position.x, startPosition.x);
+        EXPECT_EQ(hero->position.z, startPosition.z);
         Frame();
         EXPECT_EQ(TheGame().gameState, mode == 0 ? STATE_PLAY : STATE_PLAY_NO_INTERACTION);
     }
+    EXPECT_NE(Log().find("Loading room './data/world/room/intro/intro.rer'\n"), std::string::npos) << Log();
 }
 
 TEST_F(GameTest, PlayOpensInventoryAndQuitQuestionOnlyWithControl) {

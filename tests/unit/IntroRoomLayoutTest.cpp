@@ -1,8 +1,9 @@
 // The courtyard as authored in content/rooms/intro/intro.json, measured with
-// the engine's own ground and collision rules: the floor is closed and has no
-// steps, every walkable cell is seen by a camera, tile shapes fit their
-// models, and the markers the walking tests start from lead where those tests
-// expect.
+// the engine's own ground and collision rules: it has ramps, a slope and a
+// raised floor, tile shapes fit their models, and the markers the walking
+// tests start from lead where those tests expect. What every room must get
+// right (closed ground, cameras, markers, doors) is checked on the compiled
+// rooms in tests/integration/EveryRoomTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ constexpr int grid = FieldCell::gridSize;
 constexpr float heroRadius = 0.5f;
 constexpr float step = 0.05f;
 
-fs::path ContentFolder() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "content"; }
+fs::path ContentFolder() { return PELRA_CONTENT_DIR; }
 
 class IntroRoomLayoutTest : public testing::Test {
 protected:
@@ -61,10 +62,6 @@ protected:
         }
     }
 
-    static bool Walkable(const FieldCell& cell) {
-        return cell.fieldTypus == 1 || cell.fieldTypus == 4 || cell.fieldTypus == 6 || cell.fieldTypus == 7;
-    }
-
     Entity* Named(const std::string& name) const {
         for (const auto& entity : data.entities) {
             if (entity->name == name) return entity.get();
@@ -80,10 +77,12 @@ protected:
         return cameras;
     }
 
-    // The camera the hero standing at p switches to: the last zone holding it.
+    // The camera the hero standing at p switches to: the last zone holding
+    // it; cameras of mode 2 never take the view by their zone.
     const CameraEntity* CameraAt(Vec3 p) const {
         const CameraEntity* found = nullptr;
         for (const CameraEntity* camera : Cameras()) {
+            if (camera->cameraMode == 2) continue;
             if (p.x >= camera->zoneX0 && p.x <= camera->zoneX1 && p.z >= camera->zoneZ0 && p.z <= camera->zoneZ1) {
                 found = camera;
             }
@@ -128,34 +127,6 @@ protected:
     std::unique_ptr<Room> room;
 };
 
-TEST_F(IntroRoomLayoutTest, WalkableGroundIsClosedAndHasNoSteps) {
-    int walkable = 0;
-    for (int x = 0; x < grid; ++x) {
-        for (int z = 0; z < grid; ++z) {
-            const FieldCell& cell = room->fields[x * grid + z];
-            if (!Walkable(cell)) continue;
-            ++walkable;
-            const int nx[] = {x + 1, x - 1, x, x};
-            const int nz[] = {z, z, z + 1, z - 1};
-            for (int k = 0; k < 4; ++k) {
-                ASSERT_TRUE(nx[k] >= 0 && nx[k] < grid && nz[k] >= 0 && nz[k] < grid);
-                const FieldCell& next = room->fields[nx[k] * grid + nz[k]];
-                EXPECT_NE(next.fieldTypus, 0) << "walkable cell (" << x << ", " << z << ") opens onto nothing";
-                if (!Walkable(next)) continue;
-                // Both sides of the shared edge give the same height.
-                for (float along : {0.1f, 0.5f, 0.9f}) {
-                    const float ex = nx[k] != x ? static_cast<float>(std::max(x, nx[k]) - grid / 2) : x - grid / 2 + along;
-                    const float ez = nz[k] != z ? static_cast<float>(std::max(z, nz[k]) - grid / 2) : z - grid / 2 + along;
-                    const float dx = (nx[k] - x) * 0.001f, dz = (nz[k] - z) * 0.001f;
-                    EXPECT_NEAR(room->GroundHeight(ex - dx, ez - dz), room->GroundHeight(ex + dx, ez + dz), 0.01f)
-                        << "step between cells (" << x << ", " << z << ") and (" << nx[k] << ", " << nz[k] << ")";
-                }
-            }
-        }
-    }
-    EXPECT_GT(walkable, 400);
-}
-
 TEST_F(IntroRoomLayoutTest, HasRampsAlongBothAxesASlopeAndARaisedFloor) {
     int alongZ = 0, alongX = 0, slope = 0, raised = 0;
     for (const FieldCell& cell : room->fields) {
@@ -168,21 +139,6 @@ TEST_F(IntroRoomLayoutTest, HasRampsAlongBothAxesASlopeAndARaisedFloor) {
     EXPECT_GT(alongX, 0);
     EXPECT_GT(slope, 0);
     EXPECT_GT(raised, 0);
-}
-
-TEST_F(IntroRoomLayoutTest, EveryWalkableCellIsInACameraZone) {
-    EXPECT_GE(Cameras().size(), 3u);
-    for (int x = 0; x < grid; ++x) {
-        for (int z = 0; z < grid; ++z) {
-            if (!Walkable(room->fields[x * grid + z])) continue;
-            const float x0 = static_cast<float>(x - grid / 2), z0 = static_cast<float>(z - grid / 2);
-            for (float u : {0.0f, 0.5f, 1.0f}) {
-                for (float v : {0.0f, 0.5f, 1.0f}) {
-                    EXPECT_NE(CameraAt({x0 + u, 0.0f, z0 + v}), nullptr) << "cell (" << x << ", " << z << ")";
-                }
-            }
-        }
-    }
 }
 
 // A shape is what the hero bumps into: it should be the size of what he sees.

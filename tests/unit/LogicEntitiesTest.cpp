@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RoomTestSupport.h"
 #include "graphics/Renderer.h"
 #include "graphics/SceneRenderer.h"
+#include "interface/Layer2D.h"
+#include "interface/MessageBox.h"
 #include "world/FieldCell.h"
 #include "world/LogicEntities.h"
 #include "world/Markers.h"
@@ -294,20 +298,48 @@ TEST_F(LogicTest, PortalGoesOnActivationAndWhenTheHeroStandsInIt) {
     EXPECT_EQ(TheGame().gameState, STATE_LOAD_ROOM);
 }
 
-TEST_F(LogicTest, MessageWaitsThenFiresItsNextTarget) {
+struct MessageCase {
+    const char* name;
+    float delay;  // seconds
+    bool stopped;  // stopped right after its activation
+    int shownAfter;  // frames until the message shows, or -1 for never
+};
+
+class MessageTest : public LogicTest, public testing::WithParamInterface<MessageCase> {
+protected:
+    MessageTest() {
+        std::filesystem::create_directories(folder.path / "data/world/messages/test");
+        folder.Write("data/world/messages/test/welcome.txt", "[MESSAGE_TEXT]\nWelcome aboard\n\n");
+    }
+    MessageBox& Box() { return *engine.renderer->layer2D->messageBox; }
+};
+
+// The message's file shows once its wait is over, and only then is its next
+// target fired; a stopped message never shows.
+TEST_P(MessageTest, WaitsThenShowsItsFileAndFiresItsNextTarget) {
     auto& message = Spawn<MessageEntity>(2005);
-    message.messageFile = "intro/welcome";
+    message.messageFile = "test/welcome";
     message.nextTarget = "target";
+    message.delay = GetParam().delay;
     message.Trigger(ACTION_ACTIVATE, nullptr);
-    EXPECT_TRUE(listener->actions.empty());
-    message.Update();
-    EXPECT_EQ(listener->actions.size(), 1u);
-    message.delay = 1.0f;
-    message.Trigger(ACTION_ACTIVATE, nullptr);
-    message.Trigger(ACTION_STOP, nullptr);
-    for (int frame = 0; frame < 20; ++frame) Tick();
-    EXPECT_EQ(listener->actions.size(), 1u);
+    if (GetParam().stopped) message.Trigger(ACTION_STOP, nullptr);
+    for (int frame = 1; frame <= 20; ++frame) {
+        Tick();
+        const bool due = GetParam().shownAfter != -1 && frame >= GetParam().shownAfter;
+        ASSERT_EQ(Box().Showing(), due) << "frame " << frame;
+        ASSERT_EQ(listener->actions.size(), due ? 1u : 0u) << "frame " << frame;
+    }
+    if (GetParam().shownAfter != -1) {
+        EXPECT_EQ(Box().lines[0], "Welcome aboard");
+        EXPECT_EQ(listener->actions[0], ACTION_ACTIVATE);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Delays, MessageTest,
+                         testing::Values(MessageCase{"WithoutDelayInTheFirstUpdate", 0.0f, false, 1},
+                                         MessageCase{"OneSecondIsTenUnits", 1.0f, false, 10},
+                                         MessageCase{"StoppedNeverShows", 1.0f, true, -1}),
+                         [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pelra

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempFolder;
 
-const fs::path contentRoot = fs::path(__FILE__).parent_path() / ".." / ".." / "content" / "models";
+const fs::path contentRoot = fs::path(PELRA_CONTENT_DIR) / "models";
 
 V3 Centroid(const std::vector<Face>& faces) {
     V3 sum;

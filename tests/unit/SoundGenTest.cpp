@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::TempFolder;
 
-const fs::path contentRoot = fs::path(__FILE__).parent_path() / ".." / ".." / "content" / "sounds";
+const fs::path contentRoot = fs::path(PELRA_CONTENT_DIR) / "sounds";
 
 json BaseFile() {
     return json::parse(R"({"samples": [{"name": "test/sound", "length": 0.5, "layers": [{"source": "noise"}]}]})");

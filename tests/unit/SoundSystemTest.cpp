@@ -178,12 +178,30 @@ TEST_F(SoundSystemTest, LoudnessFallsWithTheDistanceBeyondFourUnits) {
     }
 }
 
-TEST_F(SoundSystemTest, VolumeZeroIsSilent) {
+struct VolumeCase {
+    const char* name;
+    std::int16_t volume;
+    bool heard;
+};
+
+class SoundVolumeTest : public SoundSystemTest, public testing::WithParamInterface<VolumeCase> {};
+
+// Volume 0 is silent where the same sound at full volume is heard.
+TEST_P(SoundVolumeTest, ZeroIsSilentWhereFullIsHeard) {
     sound.Init();
-    sound.PlayFlat("test/low", 0);
+    ASSERT_TRUE(sound.Heard()) << Log();
+    sound.PlayFlat("test/low", GetParam().volume);
     const Heard heard = PlayedOut();
-    EXPECT_LT(heard.left + heard.right, 1e-4);
+    if (GetParam().heard) {
+        EXPECT_GT(heard.left + heard.right, 1e-2);
+    } else {
+        EXPECT_LT(heard.left + heard.right, 1e-4);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, SoundVolumeTest,
+                         testing::Values(VolumeCase{"Zero", 0, false}, VolumeCase{"Full", 255, true}),
+                         [](const testing::TestParamInfo<VolumeCase>& info) { return info.param.name; });
 
 TEST_F(SoundSystemTest, PitchTwoDoublesTheFrequency) {
     sound.Init();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RoomTestSupport.h"
 #include "actors/Enemies.h"
 #include "actors/Hero.h"
@@ -7,6 +9,7 @@
 #include "graphics/SpriteEntity.h"
 #include "graphics/TextureManager.h"
 #include "interface/Player.h"
+#include "world/EntityFactory.h"
 #include "world/FieldCell.h"
 
 namespace pelra {
@@ -275,14 +278,24 @@ TEST_F(CombatTest, HealingStartsFromTheHerosHealthOfTheMoment) {
     EXPECT_EQ(ThePlayer().health, 65);
 }
 
+// Hurt and with the gun drawn, the hero walks into the next room: the new
+// hero there has the same health and holds the same weapon.
 TEST_F(CombatTest, RoomChangeCarriesHealthAndWeapon) {
+    roomtool::RoomData next;
+    Entity& start = *next.entities.emplace_back(CreateEntity(2007));
+    start.name = "MARKER START";
+    std::filesystem::create_directories(folder.path / "data/world/room/station");
+    WriteRoom("station/next", next);
+    DrawTheGun();
     hero->hitPoints = 37;
-    ThePlayer().TakeFromHero(*hero);
-    EXPECT_EQ(ThePlayer().health, 37);
-    auto* next = static_cast<Hero*>(TheRoom().SpawnEntity(Room::heroTypus, {}, {}, 1.0f));
-    next->modelName = "";
-    ThePlayer().ApplyToHero(*next);
-    EXPECT_EQ(next->hitPoints, 37);
+    TheGame().GoToRoom("station/next", "MARKER START");
+    for (int frame = 0; frame < 3; ++frame) Frame();
+    ASSERT_EQ(TheGame().gameState, STATE_PLAY);
+    const auto* arrived = dynamic_cast<const Hero*>(TheRoom().HeroEntity());
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_EQ(arrived->hitPoints, 37);
+    EXPECT_EQ(ThePlayer().CurrentWeapon(), &TheHandgun());
+    EXPECT_EQ(arrived->modelName, "UNIT_HERO_HANDGUN");
 }
 
 }  // namespace
