@@ -49,6 +49,8 @@ public:
     virtual void Tick() {}
     virtual void LoadModel() { weaponModel = -1; }
     virtual void Unload() {}
+    // The attack key pressed with nothing to attack or reload with.
+    virtual void DryFire(Hero& /*hero*/) {}
 
     // The weapon's part of a save game.
     WeaponRecord Record() const { return {owned, rounds, reserveRounds}; }
@@ -89,6 +91,7 @@ public:
     void Attack(Hero& hero) override;
     void Reload(Hero& hero) override;
     void LoadModel() override;
+    void DryFire(Hero& hero) override;
     // Moves rounds from the reserve into the magazine, one at a time.
     void Refill();
 };
