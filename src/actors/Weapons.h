@@ -49,6 +49,7 @@ public:
     virtual void Tick() {}
     virtual void LoadModel() { weaponModel = -1; }
     virtual void Unload() {}
+
     // The attack key pressed with nothing to attack or reload with.
     virtual void DryFire(Hero& /*hero*/) {}
 
