@@ -80,6 +80,7 @@ void Hero::Update() {
     RunState();
     room->CollideWorld(this, position, lastPosition, collisionRadius, true, true, true);
     AdvanceAnimation();
+    attackWasHeld = Held(ACTION_ATTACK);
 }
 
 void Hero::Hit(Entity* /*attacker*/, Vec3 point, std::int16_t kind, std::int16_t damage) {
@@ -249,6 +250,8 @@ void Hero::CombatStance(Weapon& weapon) {
             SetState(HERO_ATTACKING, 0.0f);
         } else if (weapon.CanReload()) {
             SetState(HERO_RELOADING, 0.0f);
+        } else if (!attackWasHeld) {
+            weapon.DryFire(*this);
         }
     }
     if (engine->game->input->Pressed(ACTION_COMBAT_MODE)) SetState(HERO_HOLSTERING, 0.0f);

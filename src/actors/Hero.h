@@ -25,6 +25,9 @@ public:
 
     std::int16_t moveSide = 0;  // 1 forward, 2 backward; in combat 3 and 4 sideways
     std::int16_t stepCounter = 0;  // foot the walk cycle ended on: 0, 1, 0, ...
+    // The attack key as it was at the end of the last update: an empty gun
+    // clicks once a press, not once a frame.
+    bool attackWasHeld = false;
 
 private:
     // The player steers only while control is on and the game is in play.

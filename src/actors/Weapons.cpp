@@ -148,6 +148,8 @@ void Handgun::Refill() {
 
 void Handgun::LoadModel() { weaponModel = FindModel("WEAPON_HANDGUN"); }
 
+void Handgun::DryFire(Hero& hero) { hero.PlaySound("object/weapon/handgun/empty"); }
+
 Machete::Machete() { rounds = 1; }
 
 void Machete::Equip() { EquipHero("UNIT_HERO_MACHETE"); }

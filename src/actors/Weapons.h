@@ -50,6 +50,9 @@ public:
     virtual void LoadModel() { weaponModel = -1; }
     virtual void Unload() {}
 
+    // The attack key pressed with nothing to attack or reload with.
+    virtual void DryFire(Hero& /*hero*/) {}
+
     // The weapon's part of a save game.
     WeaponRecord Record() const { return {owned, rounds, reserveRounds}; }
     void Restore(const WeaponRecord& record);
@@ -89,6 +92,7 @@ public:
     void Attack(Hero& hero) override;
     void Reload(Hero& hero) override;
     void LoadModel() override;
+    void DryFire(Hero& hero) override;
     // Moves rounds from the reserve into the magazine, one at a time.
     void Refill();
 };

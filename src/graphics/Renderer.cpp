@@ -133,7 +133,6 @@ void Renderer::HandleSettingKeys() {
 }
 
 void Renderer::ApplySettings() {
-    glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
     glShadeModel(flatShade ? GL_FLAT : GL_SMOOTH);
     if (antiAliasing == 1 || antiAliasing == 2) {
         glEnable(GL_POLYGON_SMOOTH);
@@ -146,7 +145,10 @@ void Renderer::ApplySettings() {
 // The designer view goes over the scene but under the 2D layer, so the
 // console and messages stay readable.
 void Renderer::DrawWorld() {
+    // Wireframe shows the room's geometry; what is drawn over it stays solid.
+    glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
     scene->DrawScene();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (designerView) overlay->Draw();
 }
 

@@ -90,6 +90,12 @@ std::int16_t InventoryScreen::SelectedModel() const {
     return entry.itemId != 0 ? entry.inventoryModel : std::int16_t{-1};
 }
 
+std::string InventoryScreen::RoundsText(int slot) const {
+    const Weapon* weapon = engine->game->player->WeaponAt(slot);
+    if (slot == 0 || weapon == nullptr || !weapon->owned) return "";
+    return Engine::FormatInt(weapon->rounds) + " / " + Engine::FormatInt(weapon->reserveRounds);
+}
+
 void InventoryScreen::Frame() {
     ViewCamera& camera = engine->room->camera;
     const Vec3 eye = camera.eye, rotation = camera.rotation;
@@ -190,7 +196,7 @@ void InventoryScreen::DrawWeapons() {
         if (weapon == nullptr) continue;
         if (slot == player.weaponIndex) DrawRowMark(row, 0.2f, 0.5f, 1.0f, 0.3f);
         if (weapon->owned) DrawRowModel(weapon->weaponModel, row);
-        if (slot > 0) DrawRowText(row, Engine::FormatInt(weapon->rounds) + " / " + Engine::FormatInt(weapon->reserveRounds));
+        DrawRowText(row, RoundsText(slot));
     }
 }
 

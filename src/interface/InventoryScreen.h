@@ -30,6 +30,9 @@ public:
     bool ShowsDownArrow() const;
     // The model of the selected weapon or item, -1 when there is none.
     std::int16_t SelectedModel() const;
+    // "rounds / reserve" beside a weapon slot; empty for the machete's slot
+    // and for weapons the player does not own.
+    std::string RoundsText(int slot) const;
 
     std::int16_t page = weaponsPage;
     std::int16_t weaponSelection = 0;

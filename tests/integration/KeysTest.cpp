@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "GameRun.h"
 
@@ -72,6 +75,53 @@ TEST(KeysTest, GameSpeedReturnsToOneAfterTwelvePresses) {
     ASSERT_EQ(speeds.size(), 12u);
     EXPECT_EQ(speeds[8], "Game speed set to: 0.25");
     EXPECT_EQ(speeds[11], "Game speed set to: 1.00");
+}
+
+// The hall in play at frame 6, its inventory at frame 12 and the quit
+// question over it at frame 22, with wireframe switched on at frame 2 or,
+// for the control, left off.
+struct HallPictures {
+    RgbImage play;
+    RgbImage inventory;
+    RgbImage question;
+};
+
+HallPictures ShootTheHall(const GameFolder& game, bool wireframe) {
+    game.Write("keys.txt", std::string(wireframe ? "2 F5\n3\n" : "") + "8 Tab\n9\n14 Tab\n15\n18 Escape\n19\n");
+    const RunResult run =
+        game.Run({"--room", "station/hall", "--frames", "24", "--step-ms", "100", "--keys",
+                  (game.path / "keys.txt").string(), "--screenshot", "6:" + (game.path / "play.png").string(),
+                  "--screenshot", "12:" + (game.path / "inventory.png").string(), "--screenshot",
+                  "22:" + (game.path / "question.png").string()});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    return {Picture(game, "play.png"), Picture(game, "inventory.png"), Picture(game, "question.png")};
+}
+
+// Wireframe is for looking at the room's geometry: the HUD's text, the
+// inventory screen and the quit question's panel stay as solid as without
+// it, while the scene changes.
+TEST(KeysTest, WireframeLeavesTheHudInventoryAndMenusSolid) {
+    GameFolder solidGame, wireGame;
+    const HallPictures solid = ShootTheHall(solidGame, false);
+    const HallPictures wire = ShootTheHall(wireGame, true);
+    ASSERT_GT(solid.play.width, 0);
+    ASSERT_GT(wire.play.width, 0);
+    const double sceneChange = std::abs(Brightness(wire.play, 0, 40, 640, 440) - Brightness(solid.play, 0, 40, 640, 440));
+    EXPECT_GT(sceneChange, 5.0);
+    // "Health: 100" at the top left and the frame rate at the bottom left.
+    for (const int top : {8, 458}) {
+        const int solidText = BrightPixels(solid.play, 0, top, 160, top + 22);
+        EXPECT_GT(solidText, 40) << top;
+        EXPECT_GT(BrightPixels(wire.play, 0, top, 160, top + 22), solidText * 9 / 10) << top;
+    }
+    EXPECT_NEAR(Brightness(wire.inventory, 0, 0, 640, 480), Brightness(solid.inventory, 0, 0, 640, 480), 1.0);
+    const int solidPanels = BrightPixels(solid.inventory, 0, 0, 640, 480);
+    EXPECT_GT(solidPanels, 300);
+    EXPECT_NEAR(BrightPixels(wire.inventory, 0, 0, 640, 480), solidPanels, solidPanels / 20);
+    // The panel lets the scene show through; its frame and words do not.
+    const int solidQuestion = BrightPixels(solid.question, 200, 200, 440, 280);
+    EXPECT_GT(solidQuestion, 300);
+    EXPECT_GT(BrightPixels(wire.question, 200, 200, 440, 280), solidQuestion * 9 / 10);
 }
 
 TEST(KeysTest, BadTimelineIsRefusedWithItsLine) {

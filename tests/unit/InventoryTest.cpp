@@ -89,5 +89,32 @@ TEST_F(InventoryTest, ReturnUsesHealingAndMarksOtherItems) {
     EXPECT_EQ(engine.state, 0);
 }
 
+struct RoundsCase {
+    const char* name;
+    int slot;
+    bool owned;
+    const char* shown;
+};
+
+class RoundsTextTest : public InventoryTest, public testing::WithParamInterface<RoundsCase> {};
+
+// Rounds are counted only for weapons in hand: a slot the player has not
+// filled shows nothing, and the machete counts none.
+TEST_P(RoundsTextTest, ShowsRoundsOnlyForOwnedWeaponsThatCountThem) {
+    Weapon& weapon = *ThePlayer().WeaponAt(GetParam().slot);
+    weapon.owned = GetParam().owned;
+    weapon.rounds = 12;
+    weapon.reserveRounds = 30;
+    EXPECT_EQ(screen.RoundsText(GetParam().slot), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, RoundsTextTest,
+                         testing::Values(RoundsCase{"OwnedHandgun", 1, true, "12 / 30"},
+                                         RoundsCase{"HandgunNotFound", 1, false, ""},
+                                         RoundsCase{"OwnedMachete", 0, true, ""},
+                                         RoundsCase{"OwnedSpareSlot", 4, true, "12 / 30"},
+                                         RoundsCase{"EmptySpareSlot", 4, false, ""}),
+                         [](const testing::TestParamInfo<RoundsCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace pelra

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "RoomTestSupport.h"
 #include "actors/Enemies.h"
 #include "actors/Hero.h"
 #include "actors/Weapons.h"
+#include "effects/SoundSystem.h"
 #include "graphics/SpriteEntity.h"
 #include "graphics/TextureManager.h"
 #include "interface/Player.h"
@@ -186,6 +190,77 @@ TEST_F(CombatTest, EmptyGunReloadsFromTheReserveInstead) {
     EXPECT_EQ(hero->unitState, 1000);
     EXPECT_EQ(TheHandgun().rounds, 15);
     EXPECT_EQ(TheHandgun().reserveRounds, 5);
+}
+
+// A sound output that is never there: the game runs silent, and the sound
+// system still notes what it starts.
+class AbsentSoundDevice : public platform::SoundDevice {
+public:
+    bool Open(int, int, std::string& description) override {
+        description = "none in this test";
+        return false;
+    }
+    int ChannelCount() const override { return 0; }
+    platform::SampleId CreateSample(const std::int16_t*, std::size_t, int) override { return 0; }
+    void FreeSample(platform::SampleId) override {}
+    bool IsPlaying(int) override { return false; }
+    void Play(int, platform::SampleId, const platform::ChannelSettings&) override {}
+    void SetListener(const float[3], const float[3], const float[3]) override {}
+    void SetMasterGain(float) override {}
+    void StopAll() override {}
+    void Close() override {}
+};
+
+// The handgun's sounds in the sound list, for tests that listen to the gun.
+class GunSoundTest : public CombatTest {
+protected:
+    GunSoundTest() {
+        std::string list = "Sounds\n[SOUND_FILENAME]\n";
+        for (const char* name : {"object/weapon/handgun/fire", "object/weapon/handgun/empty"}) {
+            std::filesystem::create_directories((folder.path / "sound" / name).parent_path());
+            folder.Write(std::string("sound/") + name + ".wav", "");
+            list += std::string(name) + "\n";
+        }
+        folder.Write("sound/loadsound.ini", list + "\n");
+        sound.device = std::make_unique<AbsentSoundDevice>();
+        sound.Init();
+    }
+    ~GunSoundTest() override { sound.Shutdown(); }
+    int SpritesAlive() {
+        int alive = 0;
+        for (int index = 0; index <= TheRoom().lastEntity; ++index) {
+            alive += dynamic_cast<SpriteEntity*>(&TheRoom().Slot(index)) != nullptr && TheRoom().Slot(index).IsAlive();
+        }
+        return alive;
+    }
+    SoundSystem& sound = *engine.soundSystem;
+};
+
+// With no round and nothing to reload, each press of the attack key clicks
+// once, however long it is held, and nothing leaves the barrel.
+TEST_F(GunSoundTest, AnEmptyGunClicksOncePerPressAndFiresNothing) {
+    DrawTheGun();
+    TheHandgun().rounds = 0;
+    TheHandgun().reserveRounds = 0;
+    sound.TakeStarted();
+    Frames(6, {keyLeftCtrl});
+    Frames(1);
+    Frames(3, {keyLeftCtrl});
+    const std::vector<std::string> clicks(2, "object/weapon/handgun/empty");
+    EXPECT_EQ(sound.TakeStarted(), clicks);
+    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_EQ(TheHandgun().rounds, 0);
+    EXPECT_EQ(mutant->hitPoints, 10);
+    EXPECT_EQ(SpritesAlive(), 0);
+}
+
+// The control: a loaded gun fires and does not click.
+TEST_F(GunSoundTest, ALoadedGunFiresWithoutAClick) {
+    DrawTheGun();
+    sound.TakeStarted();
+    Frames(2, {keyLeftCtrl});
+    EXPECT_EQ(sound.TakeStarted(), std::vector<std::string>{"object/weapon/handgun/fire"});
+    EXPECT_EQ(SpritesAlive(), 1);
 }
 
 struct StepCase {
