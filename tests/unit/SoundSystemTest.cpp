@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "NoSoundOutput.h"
 #include "RoomTestSupport.h"
 #include "actors/Enemies.h"
 #include "world/SoundEntity.h"
@@ -276,26 +277,8 @@ TEST_F(SoundSystemTest, AnUnreadableSampleStaysSilentAndTheGameGoesOn) {
     EXPECT_LT(PlayedOut().left, 1e-4);
 }
 
-// A machine without sound output.
-class NoOutput : public platform::SoundDevice {
-public:
-    bool Open(int, int, std::string& description) override {
-        description = "no audio device";
-        return false;
-    }
-    int ChannelCount() const override { return 0; }
-    platform::SampleId CreateSample(const std::int16_t*, std::size_t, int) override { return 0; }
-    void FreeSample(platform::SampleId) override {}
-    bool IsPlaying(int) override { return false; }
-    void Play(int, platform::SampleId, const platform::ChannelSettings&) override {}
-    void SetListener(const float*, const float*, const float*) override {}
-    void SetMasterGain(float) override {}
-    void StopAll() override {}
-    void Close() override {}
-};
-
 TEST_F(SoundSystemTest, WithoutAnOutputTheGameRunsSilent) {
-    sound.device = std::make_unique<NoOutput>();
+    sound.device = std::make_unique<test::NoSoundOutput>();
     sound.Init();
     EXPECT_FALSE(sound.Heard());
     EXPECT_NE(Log().find(" No sound output (no audio device): the game runs silent."), std::string::npos);
@@ -305,7 +288,7 @@ TEST_F(SoundSystemTest, WithoutAnOutputTheGameRunsSilent) {
 }
 
 // An output that notes where the listener was put.
-class ListenerRecorder : public NoOutput {
+class ListenerRecorder : public test::NoSoundOutput {
 public:
     bool Open(int, int, std::string&) override { return true; }
     void SetListener(const float* at, const float* forward, const float* top) override {

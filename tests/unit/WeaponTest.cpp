@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "NoSoundOutput.h"
 #include "RoomTestSupport.h"
 #include "actors/Enemies.h"
 #include "actors/Hero.h"
@@ -192,25 +193,6 @@ TEST_F(CombatTest, EmptyGunReloadsFromTheReserveInstead) {
     EXPECT_EQ(TheHandgun().reserveRounds, 5);
 }
 
-// A sound output that is never there: the game runs silent, and the sound
-// system still notes what it starts.
-class AbsentSoundDevice : public platform::SoundDevice {
-public:
-    bool Open(int, int, std::string& description) override {
-        description = "none in this test";
-        return false;
-    }
-    int ChannelCount() const override { return 0; }
-    platform::SampleId CreateSample(const std::int16_t*, std::size_t, int) override { return 0; }
-    void FreeSample(platform::SampleId) override {}
-    bool IsPlaying(int) override { return false; }
-    void Play(int, platform::SampleId, const platform::ChannelSettings&) override {}
-    void SetListener(const float[3], const float[3], const float[3]) override {}
-    void SetMasterGain(float) override {}
-    void StopAll() override {}
-    void Close() override {}
-};
-
 // The handgun's sounds in the sound list, for tests that listen to the gun.
 class GunSoundTest : public CombatTest {
 protected:
@@ -222,7 +204,7 @@ protected:
             list += std::string(name) + "\n";
         }
         folder.Write("sound/loadsound.ini", list + "\n");
-        sound.device = std::make_unique<AbsentSoundDevice>();
+        sound.device = std::make_unique<test::NoSoundOutput>();
         sound.Init();
     }
     ~GunSoundTest() override { sound.Shutdown(); }
