@@ -63,7 +63,8 @@ struct Overlay {
 };
 const Overlay overlays[] = {
     {"saving notice", 612, 605, 200, 205, 440, 275},
-    {"inventory's panels", 1090, 1070, 0, 340, 640, 480},
+    // Before the first-aid spray is taken: its timed note would show in the control.
+    {"inventory screen", 1090, 1053, 0, 0, 640, 480},
     {"roof's last message", 2450, 2457, 40, 350, 450, 380},
 };
 
