@@ -292,6 +292,8 @@ void Fountain::Update() {
 Rain::Rain() {
     name = "RAIN";
     typus = 4004;
+    // A streak falling just past a camera would cover much of the view.
+    clearOfTheEye = 16.0f;
 }
 
 void Rain::DescribeRecord(RecordVisitor& record) {

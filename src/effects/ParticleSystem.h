@@ -83,6 +83,9 @@ public:
     std::vector<Particle> particles;
     std::int16_t lastParticle = -1;  // highest slot that may be in use
     std::int16_t capacity = -1;  // -1: no pool set
+    // Sprites nearer to the eye than this many of their sizes are left out;
+    // 0 draws them at any distance.
+    float clearOfTheEye = 0.0f;
 
 private:
     // No slot below this one is free.

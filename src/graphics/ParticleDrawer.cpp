@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "effects/ParticleSystem.h"
 #include "engine/Engine.h"
 #include "graphics/Model.h"
@@ -41,12 +43,22 @@ std::array<Vec3, 4> SpriteCorners(const Particle& particle, Vec3 viewRotation) {
     return corners;
 }
 
+bool SpriteTooNearTheEye(const Particle& particle, Vec3 eye, float zoom, float sizes) {
+    const float nearest = particle.size * std::max(zoom, 1.0f) * sizes;
+    const Vec3 d{particle.position.x - eye.x, particle.position.y - eye.y, particle.position.z - eye.z};
+    return d.x * d.x + d.y * d.y + d.z * d.z < nearest * nearest;
+}
+
 void ParticleDrawer::DrawParticles(const ParticleSystem& system) {
+    const ViewCamera& camera = engine->room->camera;
     for (int index = 0; index <= system.lastParticle; ++index) {
         if (!system.InUse(index)) continue;
         const Particle& particle = system.particles[static_cast<std::size_t>(index)];
         if (particle.drawKind == modelParticle) DrawModelParticle(system, particle);
-        if (particle.drawKind == spriteParticle) DrawSprite(particle);
+        if (particle.drawKind == spriteParticle &&
+            !SpriteTooNearTheEye(particle, camera.eye, camera.zoom, system.clearOfTheEye)) {
+            DrawSprite(particle);
+        }
     }
 }
 

@@ -18,6 +18,12 @@ struct Particle;
 // forward direction; tilt then spins the sprite in its own plane.
 std::array<Vec3, 4> SpriteCorners(const Particle& particle, Vec3 viewRotation);
 
+// Whether a sprite lies nearer to the eye than sizes times its size (its
+// size enlarged by a zoom above 1). A system whose sprites would cover a
+// good part of the view there, such as rain streaking past the camera,
+// leaves those out.
+bool SpriteTooNearTheEye(const Particle& particle, Vec3 eye, float zoom, float sizes);
+
 // Draws the live particles of a particle system: model copies, and textured
 // squares cut from an atlas, turned by their own rotation or toward the view.
 class ParticleDrawer {

@@ -186,7 +186,7 @@ float SceneRenderer::WaterHeight(int i, int j) const {
     const bool storm = header.weather == 1;
     const float k = storm ? 0.3f : 1.0f;
     const float angle = engine->room->roomTime * 6.0f + static_cast<float>(i) * 300.0f * k + static_cast<float>(j) * 200.0f * k;
-    return MathService::SinDeg(angle) * 0.1f * (storm ? 6.0f : 1.0f) + header.waterLevel;
+    return MathService::SinDeg(angle) * WaveAmplitude(header.weather) + header.waterLevel;
 }
 
 void SceneRenderer::WaterStep() {

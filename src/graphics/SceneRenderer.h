@@ -16,6 +16,9 @@ class Entity;
 class SceneRenderer {
 public:
     static constexpr std::uint32_t noList = 9999;
+    // How far the water's waves rise above and fall below its level: six
+    // times as far in a storm.
+    static float WaveAmplitude(std::int16_t weather) { return weather == 1 ? 0.6f : 0.1f; }
 
     Engine* engine = nullptr;
     Renderer* renderer = nullptr;

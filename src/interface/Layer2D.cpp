@@ -73,10 +73,6 @@ constexpr std::int16_t alignCentre = 1;
 constexpr std::int16_t alignRight = 2;
 constexpr float glowAlphaFactor = 1.5f;
 
-// Characters of a width-file field: two digits and a separator.
-constexpr std::size_t widthFieldChars = 3;
-constexpr std::size_t widthDigits = 2;
-
 constexpr float panelBodyOpacity = 0.7f;
 constexpr float panelBevelOpacity = 0.4f;
 // Pattern scroll speed in screen units per time unit.
@@ -161,16 +157,7 @@ void Layer2D::LoadGlyphWidths() {
     for (int row = 0; row < glyphRows; ++row) ParseGlyphWidthLine(row, engine->fileIO->ReadLine(file.get()));
 }
 
-void Layer2D::ParseGlyphWidthLine(int row, const std::string& line) {
-    if (row < 0 || row >= glyphRows) return;
-    for (int column = 0; column < glyphColumns; ++column) {
-        const std::size_t at = static_cast<std::size_t>(column) * widthFieldChars;
-        // A field cut off by a short line reads as 0.
-        const std::string_view digits =
-            at < line.size() ? std::string_view(line).substr(at, widthDigits) : std::string_view();
-        glyphWidths[static_cast<std::size_t>(row * glyphColumns + column)] = keyword::ParseInt(digits) + 1;
-    }
-}
+void Layer2D::ParseGlyphWidthLine(int row, const std::string& line) { glyphs.ParseLine(row, line); }
 
 void Layer2D::Begin2D() {
     glMatrixMode(GL_PROJECTION);
@@ -190,11 +177,7 @@ void Layer2D::End2D() {
     glLoadIdentity();
 }
 
-float Layer2D::TextWidth(float scale, const std::string& text) const {
-    float width = 0.0f;
-    for (const char c : text) width += static_cast<float>(glyphWidths[static_cast<unsigned char>(c)]) * scale;
-    return width;
-}
+float Layer2D::TextWidth(float scale, const std::string& text) const { return glyphs.TextWidth(scale, text); }
 
 std::vector<std::string> Layer2D::WrapText(float scale, const std::string& text, float width) const {
     std::vector<std::string> lines;
@@ -234,7 +217,7 @@ std::vector<GlyphQuad> Layer2D::LayoutText(const TextStyle& style, std::int32_t 
     quads.reserve(style.text.size());
     for (const char c : style.text) {
         const unsigned code = static_cast<unsigned char>(c);
-        const float advance = static_cast<float>(glyphWidths[code]) * style.scale;
+        const float advance = static_cast<float>(glyphs.widths[code]) * style.scale;
         x += advance / 2.0f;
         const auto row = static_cast<float>(code / glyphColumns);
         const auto column = static_cast<float>(code % glyphColumns);

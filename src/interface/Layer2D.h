@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Vec3.h"
+#include "interface/GlyphWidths.h"
 
 namespace pelra {
 
@@ -54,8 +55,8 @@ public:
     // Font textures are 16 x 16 cells of this many pixels; a cell is this
     // many units high at scale 1.
     static constexpr int glyphCell = 32;
-    static constexpr int glyphRows = 16;
-    static constexpr int glyphColumns = 16;
+    static constexpr int glyphRows = GlyphWidths::rows;
+    static constexpr int glyphColumns = GlyphWidths::columns;
     // Panel frame patterns repeat every this many screen units.
     static constexpr float patternRepeat = 128.0f;
 
@@ -74,7 +75,7 @@ public:
     void ConnectParts();
     void Shutdown();
 
-    // Reads the font width file of the art folder into glyphWidths.
+    // Reads the font width file of the art folder into glyphs.
     void LoadGlyphWidths();
     // Fills the widths of glyph row row (0 to 15) from one line of the file.
     void ParseGlyphWidthLine(int row, const std::string& line);
@@ -103,7 +104,7 @@ public:
     static float SavingNoticeOpacity(float t);
     void DrawInventory();
 
-    std::array<std::int32_t, 256> glyphWidths{};
+    GlyphWidths glyphs;
 };
 
 }  // namespace pelra

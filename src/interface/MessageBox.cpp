@@ -37,6 +37,18 @@ void MessageBox::AddLine(const std::string& line, const std::string& source) {
     overflowed = true;
 }
 
+MessageBox::FileText MessageBox::ReadFile(const FileIO& io, std::FILE* file) {
+    FileText text;
+    io.ReadSections(file, {
+        {"[MESSAGE_TYPUS]", [&](std::FILE* in) { if (io.ReadLine(in) == waitKeyword) text.type = waitForInput; }},
+        {"[MESSAGE_TEXT]", [&](std::FILE* in) {
+            for (std::string& line : io.ReadList(in)) text.lines.push_back(std::move(line));
+        }},
+        {"[MESSAGE_DISPLAYDURATION]", [&](std::FILE* in) { text.displayTime = tenthsPerSecond * io.ReadFloat(in); }},
+    });
+    return text;
+}
+
 void MessageBox::Show(const std::string& name) {
     const std::string path = engine->folders.messages + name + "." + "txt";
     if (!engine->FileExists(path, true)) return;
@@ -44,14 +56,10 @@ void MessageBox::Show(const std::string& name) {
     const bool wasWaiting = Showing() && messageType == waitForInput;
     Reset();
     FileHandle file(path, "r");
-    const FileIO& io = *engine->fileIO;
-    io.ReadSections(file.get(), {
-        {"[MESSAGE_TYPUS]", [&](std::FILE* in) { if (io.ReadLine(in) == waitKeyword) messageType = waitForInput; }},
-        {"[MESSAGE_TEXT]", [&](std::FILE* in) {
-            for (const std::string& line : io.ReadList(in)) AddLine(line, path);
-        }},
-        {"[MESSAGE_DISPLAYDURATION]", [&](std::FILE* in) { displayTimer = tenthsPerSecond * io.ReadFloat(in); }},
-    });
+    const FileText text = ReadFile(*engine->fileIO, file.get());
+    messageType = text.type;
+    for (const std::string& line : text.lines) AddLine(line, path);
+    displayTimer = text.displayTime;
     fade = 0.0f;
     Begin(wasWaiting);
 }
@@ -118,9 +126,9 @@ void MessageBox::Draw() {
     const int last = std::min(firstLine + linesPerPage - 1, static_cast<int>(lastLine));
     for (int i = firstLine; i <= last; ++i) {
         TextStyle style;
-        style.x = 50.0f;
+        style.x = textLeft;
         style.y = 365.0f + 26.0f * static_cast<float>(i - firstLine);
-        style.scale = 0.8f;
+        style.scale = textScale;
         style.alpha = fade;
         style.text = lines[static_cast<std::size_t>(i)];
         layer2D->DrawText(style);

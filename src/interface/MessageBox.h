@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace pelra {
 
 class Engine;
+class FileIO;
 class Renderer;
 class Layer2D;
 
@@ -22,6 +24,20 @@ public:
     // A waiting page ignores the keys this long, so a held key does not skip it.
     static constexpr float pageGuard = 5.0f;
     static constexpr float fadeTime = 3.0f;
+    // Lines start at textLeft, drawn at textScale; one wider than
+    // widestLine reaches the frame.
+    static constexpr float textLeft = 50.0f;
+    static constexpr float textScale = 0.8f;
+    static constexpr float widestLine = 560.0f;
+
+    // What a message file says.
+    struct FileText {
+        std::int32_t type = timed;
+        std::vector<std::string> lines;
+        float displayTime = 0.0f;  // in time units
+    };
+    // Reads an open message file; what it lacks keeps the defaults.
+    static FileText ReadFile(const FileIO& io, std::FILE* file);
 
     Engine* engine = nullptr;
     Renderer* renderer = nullptr;

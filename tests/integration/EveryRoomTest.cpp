@@ -19,6 +19,7 @@
 #include "RoomEdit.h"
 #include "RoomLayout.h"
 #include "RoomRun.h"
+#include "graphics/SceneRenderer.h"
 #include "world/CameraEntity.h"
 #include "world/EntityFactory.h"
 #include "world/Markers.h"
@@ -169,6 +170,26 @@ TEST_P(EveryRoomTest, EachMarkerPutsTheHeroOnItsGroundBeforeItsCamera) {
 // Each door, used from a step in front of it, opens and leads to its marker
 // in the other room. The locks are lifted here: who may pass is each room's
 // own story.
+// The water's surface spans the two-unit squares of its area; its highest
+// wave stays under the ground around it, so it never shows as a sheet above
+// the rim.
+TEST_P(EveryRoomTest, WaterWavesStayBelowTheGroundAroundThem) {
+    const RoomHeader& header = room->header;
+    if (header.waterEnabled == 0) GTEST_SKIP() << "no water";
+    const auto edge = [](std::int16_t halfUnits, int after) { return 2.0f * static_cast<float>(halfUnits / 2 + after) - 30.0f; };
+    const float x0 = edge(header.waterArea[0], 0), z0 = edge(header.waterArea[1], 0);
+    const float x1 = edge(header.waterArea[2], 1), z1 = edge(header.waterArea[3], 1);
+    const float highest = header.waterLevel + SceneRenderer::WaveAmplitude(header.weather);
+    constexpr float outside = 0.25f;
+    for (float along = 0.0f; along <= 1.0f; along += 0.05f) {
+        const float x = x0 + (x1 - x0) * along, z = z0 + (z1 - z0) * along;
+        for (const auto& [px, pz] : {std::pair{x, z0 - outside}, std::pair{x, z1 + outside}, std::pair{x0 - outside, z},
+                                     std::pair{x1 + outside, z}}) {
+            EXPECT_GT(room->GroundHeight(px, pz), highest + 0.1f) << "at x " << px << ", z " << pz;
+        }
+    }
+}
+
 TEST_P(EveryRoomTest, EachDoorLeadsToItsMarkerInTheOtherRoom) {
     int doors = 0;
     for (const Door* door : All<Door>()) {

@@ -158,10 +158,10 @@ TEST_F(FontFilesTest, WidthFileHas16LinesOf16ThreeCharacterFields) {
 
 TEST_F(FontFilesTest, WidthsMatchTheInkOfTheCells) {
     const Cells cells(font);
-    EXPECT_GT(layer.glyphWidths['W'], layer.glyphWidths['i']);
-    EXPECT_GT(layer.glyphWidths[' '], 4);
+    EXPECT_GT(layer.glyphs.widths['W'], layer.glyphs.widths['i']);
+    EXPECT_GT(layer.glyphs.widths[' '], 4);
     for (int code = 32; code < 256; ++code) {
-        const int width = layer.glyphWidths[static_cast<std::size_t>(code)];
+        const int width = layer.glyphs.widths[static_cast<std::size_t>(code)];
         ASSERT_GE(width, 1) << code;
         ASSERT_LE(width, 32) << code;
         if (!Printing(code)) continue;
@@ -179,7 +179,7 @@ TEST_F(FontFilesTest, WidthsMatchTheInkOfTheCells) {
 TEST_F(FontFilesTest, DigitalGlyphsFitTheSharedWidths) {
     const Cells cells(digital);
     for (const char c : std::string("il.1,:!MW")) {
-        const int width = layer.glyphWidths[static_cast<unsigned char>(c)];
+        const int width = layer.glyphs.widths[static_cast<unsigned char>(c)];
         const auto [left, right] = cells.InkColumns(static_cast<unsigned char>(c));
         ASSERT_GE(left, 0) << c;
         // Narrowed glyphs may keep up to half again of their width.

@@ -1,7 +1,6 @@
 // The demo rooms tell the player what happened: every pick-up that puts
 // something into the inventory, and every door that stays shut, leads to a
-// timed message (one that waits for a key would stop the game), and every
-// message line fits the message box.
+// timed message (one that waits for a key would stop the game).
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include "GameRun.h"
 #include "RoomData.h"
 #include "RoomLayout.h"
-#include "interface/Layer2D.h"
 #include "world/ItemEntity.h"
 #include "world/LogicEntities.h"
 #include "world/Markers.h"
@@ -96,34 +94,6 @@ INSTANTIATE_TEST_SUITE_P(DemoRooms, RoomMessagesTest,
                              std::string name = info.param;
                              return name.substr(name.find('/') + 1);
                          });
-
-// The box shows its lines from x 50 at scale 0.8 inside a frame that ends at
-// x 630: a line may be 560 units wide.
-TEST(MessageFilesTest, EveryLineFitsTheMessageBox) {
-    constexpr float textScale = 0.8f;
-    constexpr float widest = 560.0f;
-    Layer2D layer;
-    const std::vector<std::string> widths =
-        FileLines(std::filesystem::path(PELRA_GAME_DIR) / "art/font/font.ini");
-    ASSERT_GE(widths.size(), static_cast<std::size_t>(Layer2D::glyphRows));
-    for (int row = 0; row < Layer2D::glyphRows; ++row) layer.ParseGlyphWidthLine(row, widths[static_cast<std::size_t>(row)]);
-    int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(MessageFolder())) {
-        if (entry.path().extension() != ".txt") continue;
-        ++files;
-        bool inText = false;
-        for (const std::string& line : FileLines(entry.path())) {
-            if (line.rfind('[', 0) == 0) {
-                inText = line == "[MESSAGE_TEXT]";
-            } else if (inText && !line.empty()) {
-                EXPECT_LE(layer.TextWidth(textScale, line), widest) << entry.path() << ": " << line;
-            } else {
-                inText = false;
-            }
-        }
-    }
-    EXPECT_GT(files, 0);
-}
 
 }  // namespace
 }  // namespace pelra::test

@@ -15,7 +15,7 @@ namespace {
 
 class Layer2DTest : public RoomFixture {
 protected:
-    Layer2DTest() { layer.glyphWidths.fill(10); }
+    Layer2DTest() { layer.glyphs.widths.fill(10); }
 
     void WriteWidthFile(const std::string& content) const {
         std::filesystem::create_directories(folder.path / "art/font");
@@ -26,16 +26,16 @@ protected:
 };
 
 TEST_F(Layer2DTest, TextWidthSumsTheScaledWidthsOfTheCharacters) {
-    layer.glyphWidths['a'] = 12;
-    layer.glyphWidths['b'] = 7;
+    layer.glyphs.widths['a'] = 12;
+    layer.glyphs.widths['b'] = 7;
     EXPECT_FLOAT_EQ(layer.TextWidth(1.0f, ""), 0.0f);
     EXPECT_FLOAT_EQ(layer.TextWidth(1.0f, "ab"), 19.0f);
     EXPECT_FLOAT_EQ(layer.TextWidth(0.5f, "aab"), 15.5f);
 }
 
 TEST_F(Layer2DTest, CharactersAbove127UseTheirUnsignedCode) {
-    layer.glyphWidths[200] = 31;
-    layer.glyphWidths[255] = 4;
+    layer.glyphs.widths[200] = 31;
+    layer.glyphs.widths[255] = 4;
     EXPECT_FLOAT_EQ(layer.TextWidth(1.0f, "\xC8\xFF"), 35.0f);
     TextStyle style;
     style.text = "\xC8";
@@ -60,8 +60,8 @@ class TextAlignmentTest : public Layer2DTest, public testing::WithParamInterface
 // "ab" is 40 + 60 = 100 units wide at scale 1, 50 at scale 0.5.
 TEST_P(TextAlignmentTest, FirstGlyphStartsWhereTheAlignmentPutsTheLine) {
     const AlignmentCase& c = GetParam();
-    layer.glyphWidths['a'] = 40;
-    layer.glyphWidths['b'] = 60;
+    layer.glyphs.widths['a'] = 40;
+    layer.glyphs.widths['b'] = 60;
     TextStyle style;
     style.x = 320.0f;
     style.y = 200.0f;
@@ -136,12 +136,12 @@ TEST_P(FontWidthLineTest, EachFieldIsTwoDigitsPlusOne) {
     const WidthLineCase& c = GetParam();
     layer.ParseGlyphWidthLine(4, c.line);
     for (int column = 0; column < 16; ++column) {
-        EXPECT_EQ(layer.glyphWidths[static_cast<std::size_t>(64 + column)], c.widths[static_cast<std::size_t>(column)])
+        EXPECT_EQ(layer.glyphs.widths[static_cast<std::size_t>(64 + column)], c.widths[static_cast<std::size_t>(column)])
             << "column " << column;
     }
     // Other rows are left alone.
-    EXPECT_EQ(layer.glyphWidths[63], 10);
-    EXPECT_EQ(layer.glyphWidths[80], 10);
+    EXPECT_EQ(layer.glyphs.widths[63], 10);
+    EXPECT_EQ(layer.glyphs.widths[80], 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,20 +169,20 @@ TEST_F(Layer2DTest, WidthFileFillsAll256CodesRowByRow) {
     WriteWidthFile(content);
     layer.LoadGlyphWidths();
     EXPECT_TRUE(dialogs.shown.empty());
-    for (int code = 0; code < 256; ++code) EXPECT_EQ(layer.glyphWidths[static_cast<std::size_t>(code)], code / 16 + 1);
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(layer.glyphs.widths[static_cast<std::size_t>(code)], code / 16 + 1);
 }
 
 TEST_F(Layer2DTest, MissingWidthLinesGiveWidthOne) {
     WriteWidthFile("05 05 05 05 05 05 05 05 05 05 05 05 05 05 05 05\n09\n");
     layer.LoadGlyphWidths();
-    EXPECT_EQ(layer.glyphWidths[15], 6);
-    EXPECT_EQ(layer.glyphWidths[16], 10);
-    EXPECT_EQ(layer.glyphWidths[17], 1);
-    EXPECT_EQ(layer.glyphWidths[255], 1);
+    EXPECT_EQ(layer.glyphs.widths[15], 6);
+    EXPECT_EQ(layer.glyphs.widths[16], 10);
+    EXPECT_EQ(layer.glyphs.widths[17], 1);
+    EXPECT_EQ(layer.glyphs.widths[255], 1);
 }
 
 TEST_F(Layer2DTest, MissingWidthFileIsReportedAndTheWidthsStayAsTheyWere) {
-    layer.glyphWidths.fill(0);
+    layer.glyphs.widths.fill(0);
     layer.LoadGlyphWidths();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0], "QB Engine Error|QB_ENGINE: File './art/font/font.ini' not found!");

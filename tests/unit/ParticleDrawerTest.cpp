@@ -118,5 +118,37 @@ TEST(SpriteCornersTest, TiltSpinsTheSpriteInItsPlane) {
     }
 }
 
+struct NearEyeCase {
+    const char* name;
+    float size;
+    Vec3 position;  // the eye is at (1, 2, 3)
+    float zoom;
+    float sizes;
+    bool tooNear;
+};
+
+class SpriteNearTheEyeTest : public testing::TestWithParam<NearEyeCase> {};
+
+// A rain streak of size 0.18 kept 16 sizes clear is left out within 2.88
+// units of the eye, and further when the camera zooms in; a wide-angle view
+// never brings it nearer. Other sprites are drawn at any distance.
+TEST_P(SpriteNearTheEyeTest, IsLeftOutWithinItsSizes) {
+    Particle particle = Sprite(GetParam().size, false, false);
+    particle.position = GetParam().position;
+    EXPECT_EQ(SpriteTooNearTheEye(particle, {1.0f, 2.0f, 3.0f}, GetParam().zoom, GetParam().sizes),
+              GetParam().tooNear);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteNearTheEyeTest,
+                         testing::Values(NearEyeCase{"atTheEye", 0.18f, {1, 2, 3}, 1.0f, 16.0f, true},
+                                         NearEyeCase{"justInside", 0.18f, {1, 2, 3 - 2.8f}, 1.0f, 16.0f, true},
+                                         NearEyeCase{"justOutside", 0.18f, {1, 2 + 2.0f, 3 + 2.1f}, 1.0f, 16.0f, false},
+                                         NearEyeCase{"farAway", 0.18f, {20, -5, 40}, 1.0f, 16.0f, false},
+                                         NearEyeCase{"zoomedIn", 0.18f, {1, 2, 3 + 4.0f}, 2.0f, 16.0f, true},
+                                         NearEyeCase{"wideAngle", 0.18f, {1, 2, 3 - 2.8f}, 0.5f, 16.0f, true},
+                                         NearEyeCase{"largerSprite", 1.0f, {1, 2, 3 + 10.0f}, 1.0f, 16.0f, true},
+                                         NearEyeCase{"anyDistance", 0.18f, {1, 2, 3.1f}, 1.0f, 0.0f, false}),
+                         [](const testing::TestParamInfo<NearEyeCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace pelra

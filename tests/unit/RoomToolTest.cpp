@@ -532,6 +532,26 @@ INSTANTIATE_TEST_SUITE_P(
                        "ground row 20, columns 20 to 29 (x -9.5 to -0.5, z -9.5): walkable cells in no CAMERA zone"}),
     [](const testing::TestParamInfo<BrokenCopyCase>& info) { return info.param.name; });
 
+// Every glyph 10 font pixels wide: 8 units at the box's scale, 70 to a line.
+TEST_F(RoomCrossCheckTest, MessageLinesWiderThanTheBoxAreNamedWhereTheFolderHasAFont) {
+    Put("data/world/messages/hello.txt",
+        "[MESSAGE_TYPUS]\nTIMED\n[MESSAGE_TEXT]\n" + std::string(70, 'x') + "\nHello\n" + std::string(71, 'y') +
+            "\n\n[MESSAGE_DISPLAYDURATION]\n3\n");
+    EXPECT_TRUE(Problems(Yard()).empty()) << "no font width file: no measure";
+
+    std::string widths;
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 16; ++column) widths += "09 ";
+        widths += "\n";
+    }
+    Put("art/font/font.ini", widths);
+    const std::vector<std::string> problems = Problems(Yard());
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_EQ(problems[0], "entity 12 MESSAGE 'hello': messageFile 'hello' text line 3 of "
+                           "data/world/messages/hello.txt '" + std::string(71, 'y') +
+                               "' is 568 units wide; the message box holds 560");
+}
+
 TEST_F(RoomCrossCheckTest, CheckAllListsEveryRoomBelowTheRoomFolder) {
     WriteYard("outdoor/yard", Yard());
     Json broken = Yard();

@@ -18,7 +18,7 @@ constexpr int atlasSide = cellSize * cellsPerSide;
 constexpr int codeCount = cellsPerSide * cellsPerSide;
 constexpr int firstPrinting = 32;
 constexpr int lastControl = 159;  // 127 to 159 are controls in Latin-1
-constexpr int glyphPixels = 24;   // pixel size that fits the line box in a cell
+constexpr int glyphPixels = 21;   // pixel size: fits the line box in a cell and, condensed, the menus' labels in their panels
 
 // Advance widths in font units (pixels of a cell), indexed by code.
 using Widths = std::array<int, codeCount>;

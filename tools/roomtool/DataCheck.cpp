@@ -1,9 +1,11 @@
 #include "DataCheck.h"
 
+#include <cmath>
 #include <set>
 
 #include "RecordFields.h"
 #include "RoomCheck.h"
+#include "interface/MessageBox.h"
 #include "world/EntityFactory.h"
 
 namespace pelra::roomtool {
@@ -110,8 +112,22 @@ private:
     }
 
     void Message(const std::string& name) {
-        if (data.HasMessageFolder() && !data.HasMessage(name)) {
-            Problem("messageFile", name, "has no message file data/world/messages/" + name + ".txt");
+        if (!data.HasMessageFolder()) return;
+        const std::string file = "data/world/messages/" + name + ".txt";
+        if (!data.HasMessage(name)) {
+            Problem("messageFile", name, "has no message file " + file);
+            return;
+        }
+        const GlyphWidths* font = data.FontWidths();
+        if (font == nullptr) return;
+        const std::vector<std::string> lines = data.MessageLines(name);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const float width = font->TextWidth(MessageBox::textScale, lines[k]);
+            if (width <= MessageBox::widestLine) continue;
+            Problem("messageFile", name,
+                    "text line " + std::to_string(k + 1) + " of " + file + " " + Quoted(lines[k]) + " is " +
+                        std::to_string(static_cast<int>(std::ceil(width))) + " units wide; the message box holds " +
+                        std::to_string(static_cast<int>(MessageBox::widestLine)));
         }
     }
 

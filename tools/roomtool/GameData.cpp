@@ -4,6 +4,7 @@
 
 #include "RoomData.h"
 #include "engine/FileIO.h"
+#include "interface/MessageBox.h"
 
 namespace pelra::roomtool {
 
@@ -89,6 +90,26 @@ bool GameData::HasMessageFolder() const {
 
 bool GameData::HasMessage(const std::string& name) const {
     return IsFile(WithExtension(root / "data" / "world" / "messages", name, ".txt"));
+}
+
+std::vector<std::string> GameData::MessageLines(const std::string& name) const {
+    FileHandle file(WithExtension(root / "data" / "world" / "messages", name, ".txt").string(), "r");
+    if (!file) return {};
+    return MessageBox::ReadFile(FileIO(), file.get()).lines;
+}
+
+const GlyphWidths* GameData::FontWidths() {
+    if (!fontWidths) {
+        std::optional<GlyphWidths>& found = fontWidths.emplace();
+        const fs::path path = root / "art" / "font" / "font.ini";
+        FileHandle file(path.string(), "r");
+        if (IsFile(path) && file) {
+            GlyphWidths& widths = found.emplace();
+            const FileIO io;
+            for (int row = 0; row < GlyphWidths::rows; ++row) widths.ParseLine(row, io.ReadLine(file.get()));
+        }
+    }
+    return *fontWidths ? &**fontWidths : nullptr;
 }
 
 const std::set<std::string>* GameData::RoomEntityNames(const std::string& name) {

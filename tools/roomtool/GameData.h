@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "interface/GlyphWidths.h"
+
 namespace pelra::roomtool {
 
 // What a game folder holds that rooms name: models, textures, sounds,
@@ -37,6 +39,10 @@ public:
     bool HasSound(const std::string& name) const;
     bool HasMessageFolder() const;
     bool HasMessage(const std::string& name) const;
+    // The text lines of the message file of the name; none without one.
+    std::vector<std::string> MessageLines(const std::string& name) const;
+    // The font widths of art/font/font.ini; null when the folder has none.
+    const GlyphWidths* FontWidths();
 
     // The names of the live entities of the room a door or portal names;
     // null when there is no such room file. Each room is read once.
@@ -49,6 +55,7 @@ private:
     std::set<std::string> listedModels;
     std::vector<std::string> textures;
     std::map<std::string, std::optional<std::set<std::string>>> rooms;
+    std::optional<std::optional<GlyphWidths>> fontWidths;  // outer: read yet; inner: found
 };
 
 }  // namespace pelra::roomtool

@@ -39,7 +39,8 @@ Commands:
                                 Against the game folder DIR (by default the one
                                 holding the room's data/world/room/): rooms and
                                 markers of doors and portals, models, textures,
-                                and sounds and messages where DIR has them
+                                and sounds and messages where DIR has them,
+                                with message lines wider than the message box
   check --all DIR               check every room below DIR/data/world/room
 
 The readable form has the sections "header", "tileModels", "ground" (a legend of
