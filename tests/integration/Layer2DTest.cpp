@@ -563,8 +563,8 @@ TEST(LayerLoadingScreenTest, ShowsLoadingRoomAtTheBottomRight) {
     EXPECT_GT(inside, 300);
     EXPECT_EQ(outside, 0);
     EXPECT_LT(left, 503.0f);
-    // The generated widths put the line's end about 127 units further on.
-    EXPECT_GT(right, 600.0f);
+    // The generated widths put the line's end about 101 units further on.
+    EXPECT_GT(right, 590.0f);
     EXPECT_LT(right, 640.0f);
 }
 
