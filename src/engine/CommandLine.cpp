@@ -33,12 +33,13 @@ bool ParseScreenshot(const std::string& text, ScreenshotRequest& request) {
 
 void CommandLine::MakePathsAbsolute() {
     if (!keysFile.empty()) keysFile = std::filesystem::absolute(keysFile).string();
+    if (!recordFile.empty()) recordFile = std::filesystem::absolute(recordFile).string();
     if (!traceFile.empty()) traceFile = std::filesystem::absolute(traceFile).string();
     for (ScreenshotRequest& request : screenshots) request.path = std::filesystem::absolute(request.path).string();
 }
 
 const char* CommandLine::Usage() {
-    return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--seed N] [--keys FILE]\n"
+    return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--seed N] [--keys FILE] [--record FILE]\n"
            "             [--screenshot FRAME:FILE.png]... [--room NAME [--marker NAME]] [--trace FILE]";
 }
 
@@ -71,6 +72,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             valid = ParseSeed(value, line.seed);
         } else if (option == "--keys") {
             line.keysFile = value;
+        } else if (option == "--record") {
+            line.recordFile = value;
+            valid = !value.empty();
         } else if (option == "--trace") {
             line.traceFile = value;
             valid = !value.empty();

@@ -19,6 +19,7 @@ struct CommandLine {
     int frames = 0;  // 0: run until the player quits
     int stepMs = 0;  // 0: the real clock
     std::string keysFile;
+    std::string recordFile;  // the keys held, written as a key timeline
     std::vector<ScreenshotRequest> screenshots;
     std::string traceFile;  // one JSON line per frame
     std::string room;  // start a new game straight in this room
@@ -29,8 +30,8 @@ struct CommandLine {
     static constexpr std::uint32_t fixedClockSeed = 1;
 
     bool Automated() const {
-        return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !screenshots.empty() || !room.empty() ||
-               !traceFile.empty() || seed;
+        return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !recordFile.empty() || !screenshots.empty() ||
+               !room.empty() || !traceFile.empty() || seed;
     }
 
     // The seed a run starts from: given, fixed for a fixed clock, else none
@@ -41,7 +42,7 @@ struct CommandLine {
         return std::nullopt;
     }
 
-    // Resolves the key, screenshot and trace files against the current folder.
+    // Resolves the key, record, screenshot and trace files against the current folder.
     void MakePathsAbsolute();
 
     // Parses argv; on a bad option returns nothing and sets error.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/Keyboard.h"
+#include "engine/platform/RecordingKeyboard.h"
 #include "engine/platform/ScriptedKeyboard.h"
 #include "engine/platform/SdlKeyboard.h"
 #include "engine/platform/Window.h"
@@ -79,6 +81,22 @@ std::unique_ptr<platform::Keyboard> MakeKeyboard(const CommandLine& options, std
     return std::make_unique<platform::ScriptedKeyboard>(std::move(*scripted));
 }
 
+// A recorded run needs a known seed to be replayed: one the run was given, or
+// one drawn for it.
+std::uint32_t RecordingSeed(const CommandLine& options) {
+    if (const auto seed = options.RunSeed()) return *seed;
+    return std::random_device{}();
+}
+
+// What a recorded timeline says first: how to replay it.
+std::string ReplayHint(const CommandLine& options, std::uint32_t seed) {
+    std::string replay = "replay: pelra --keys " + options.recordFile + " --seed " + std::to_string(seed);
+    if (options.stepMs > 0) replay += " --step-ms " + std::to_string(options.stepMs);
+    if (!options.room.empty()) replay += " --room '" + options.room + "' --marker '" + options.marker + "'";
+    if (options.stepMs <= 0) replay += " (recorded on the real clock: the same keys, but not the same frame lengths)";
+    return replay;
+}
+
 std::unique_ptr<Engine> CreateEngine(platform::Clock& clock, platform::Dialogs& dialogs) {
     try {
         return std::make_unique<Engine>(clock, dialogs);
@@ -93,6 +111,16 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
     if (!keyboard) {
         std::fprintf(stderr, "pelra: %s\n", error.c_str());
         return exitUsage;
+    }
+    platform::RecordingKeyboard* recorder = nullptr;
+    if (!options.recordFile.empty()) {
+        auto recording = std::make_unique<platform::RecordingKeyboard>(std::move(keyboard), options.recordFile);
+        if (!recording->IsOpen()) {
+            std::fprintf(stderr, "pelra: cannot write the key record '%s'\n", options.recordFile.c_str());
+            return exitUsage;
+        }
+        recorder = recording.get();
+        keyboard = std::move(recording);
     }
     Trace trace;
     if (!options.traceFile.empty() && !trace.Open(options.traceFile)) {
@@ -124,7 +152,13 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
         return exitInitFailed;
     }
     window.ShowCursor(false);
-    if (const auto seed = options.RunSeed()) engine->math->Seed(*seed);
+    if (recorder != nullptr) {
+        const std::uint32_t seed = RecordingSeed(options);
+        engine->math->Seed(seed);
+        recorder->WriteComment(ReplayHint(options, seed));
+    } else if (const auto seed = options.RunSeed()) {
+        engine->math->Seed(*seed);
+    }
     if (!options.room.empty()) engine->game->StartNewGame(options.room, options.marker);
     RunMainLoop(*engine, window, *keyboard, options, trace);
     window.CloseWindow();

@@ -29,13 +29,15 @@ struct Replay {
     std::vector<RgbImage> pictures;
 };
 
-// seed empty: no --seed option.
-Replay Play(const GameFolder& game, const ReplayRoom& room, const std::string& seed) {
-    game.Write("walk.keys", walkingKeys);
+// seed empty: no --seed option; more: further options.
+Replay Play(const GameFolder& game, const ReplayRoom& room, const std::string& seed,
+            const std::string& keys = "walk.keys", const std::vector<std::string>& more = {}) {
+    if (keys == "walk.keys") game.Write("walk.keys", walkingKeys);
     std::vector<std::string> options{"--room",   room.room, "--marker", room.marker, "--frames", std::to_string(replayFrames),
-                                     "--step-ms", "100",    "--keys",   (game.path / "walk.keys").string(),
+                                     "--step-ms", "100",    "--keys",   (game.path / keys).string(),
                                      "--trace",  (game.path / "trace.jsonl").string()};
     if (!seed.empty()) options.insert(options.end(), {"--seed", seed});
+    options.insert(options.end(), more.begin(), more.end());
     for (int frame : pictureFrames) {
         const std::string picture = (game.path / (std::to_string(frame) + ".png")).string();
         options.insert(options.end(), {"--screenshot", std::to_string(frame) + ":" + picture});
@@ -106,6 +108,42 @@ TEST(ReplaySeedTest, AFixedClockWithoutASeedReplaysToo) {
     const Replay b = Play(second, courtyard, "");
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_TRUE(SamePictures(a, b));
+}
+
+// A run's keys recorded with --record, played back with the seed the record
+// names, give the same run: a player's bug becomes a test.
+TEST(RecordTest, ARecordedRunReplaysExactly) {
+    GameFolder first;
+    const Replay recorded = Play(first, courtyard, "5", "walk.keys", {"--record", (first.path / "run.keys").string()});
+    ASSERT_EQ(recorded.run.exitCode, 1) << recorded.run.errors;
+    const std::string record = first.Read("run.keys");
+    const std::string replayHint = "# replay: pelra --keys " + (first.path / "run.keys").string() + " --seed 5 --step-ms 100";
+    ASSERT_EQ(record.rfind(replayHint, 0), 0u) << record;
+    EXPECT_NE(record.find("\n3 Up\n18\n20 Left\n"), std::string::npos) << record;
+
+    GameFolder second;
+    second.Write("run.keys", record);
+    const Replay replayed = Play(second, courtyard, "5", "run.keys");
+    ASSERT_EQ(replayed.run.exitCode, 1) << replayed.run.errors;
+    EXPECT_EQ(recorded.trace, replayed.trace);
+    EXPECT_TRUE(SamePictures(recorded, replayed));
+}
+
+// Without a seed of its own, a recorded run draws one and names it.
+TEST(RecordTest, ARecordWithoutASeedNamesTheOneDrawn) {
+    GameFolder game;
+    const RunResult run = game.Run({"--frames", "3", "--record", (game.path / "run.keys").string()});
+    ASSERT_EQ(run.exitCode, 1) << run.errors;
+    const std::string record = game.Read("run.keys");
+    EXPECT_NE(record.find(" --seed "), std::string::npos) << record;
+    EXPECT_NE(record.find("recorded on the real clock"), std::string::npos) << record;
+}
+
+TEST(AutomationMistakeTest, ARecordThatCannotBeWrittenIsRefused) {
+    GameFolder game;
+    const RunResult run = game.Run({"--frames", "2", "--record", (game.path / "missing/run.keys").string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("cannot write the key record"), std::string::npos) << run.errors;
 }
 
 TEST(AutomationMistakeTest, AMarkerWithoutARoomIsRefused) {

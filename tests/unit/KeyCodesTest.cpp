@@ -162,5 +162,20 @@ TEST(KeyNamesTest, EverySdlNameGivesItsKeysCode) {
     }
 }
 
+// A recorded timeline names its keys so that reading it back gives the same
+// codes, for every code a snapshot can hold.
+TEST(KeyNamesTest, EveryCodesNameReadsBackAsThatCode) {
+    for (int code = 1; code < 256; ++code) {
+        const std::string name = DirectInputKeyName(static_cast<std::uint8_t>(code));
+        EXPECT_EQ(name.find(' '), std::string::npos) << name;
+        EXPECT_EQ(DirectInputCodeFromName(name), code) << name;
+    }
+    EXPECT_EQ(DirectInputKeyName(28), "Return");
+    EXPECT_EQ(DirectInputKeyName(29), "LeftCtrl");
+    EXPECT_EQ(DirectInputKeyName(200), "Up");
+    EXPECT_EQ(DirectInputKeyName(2), "1");
+    EXPECT_EQ(DirectInputKeyName(84), "084");  // no key has this code
+}
+
 }  // namespace
 }  // namespace pelra::platform

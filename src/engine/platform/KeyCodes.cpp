@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 namespace pelra::platform {
@@ -285,6 +286,20 @@ int DirectInputCodeFromName(std::string_view name) {
         return code;
     }
     return CodeFromDecimal(folded);
+}
+
+std::string DirectInputKeyName(std::uint8_t code) {
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        if (codeTable[scancode] != code) continue;
+        std::string name;
+        for (const char c : std::string_view(SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)))) {
+            if (c != ' ') name += c;
+        }
+        if (!name.empty() && DirectInputCodeFromName(name) == code) return name;
+    }
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%03d", code);
+    return digits;
 }
 
 }  // namespace pelra::platform

@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pelra::platform {
@@ -20,5 +21,10 @@ std::uint8_t DirectInputCode(SDL_Scancode scancode);
 // code 0..255. Single digits are the digit keys; write "01" for code 1.
 // -1 when the name is unknown or the key has no DirectInput code.
 int DirectInputCodeFromName(std::string_view name);
+
+// A name of the DirectInput key code that DirectInputCodeFromName reads back
+// as that code: the SDL key name without its spaces ("LeftCtrl", "Return"),
+// or three decimal digits ("084") for a code no key name reaches.
+std::string DirectInputKeyName(std::uint8_t code);
 
 }  // namespace pelra::platform
