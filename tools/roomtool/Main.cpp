@@ -14,7 +14,9 @@
 #include "JsonLayout.h"
 #include "RoomData.h"
 #include "RoomJson.h"
+#include "RoomMap.h"
 #include "engine/FileIO.h"
+#include "graphics/PngImage.h"
 
 namespace {
 
@@ -42,6 +44,14 @@ Commands:
                                 and sounds and messages where DIR has them,
                                 with message lines wider than the message box
   check --all DIR               check every room below DIR/data/world/room
+  map ROOM.rer -o MAP.png [--data DIR]
+                                draw the room from above: ground by kind and
+                                height, slopes and ramps, collision shapes,
+                                doors, items, units, markers, cameras with
+                                their zones and views, touch fields, portals,
+                                lights with their range, water; a legend and
+                                a scale. Labels use the font of the game folder
+                                DIR (by default the one holding the room)
 
 The readable form has the sections "header", "tileModels", "ground" (a legend of
 cell kinds and up to 60 rows of up to 60 codes; row z, column x), "lights",
@@ -96,6 +106,22 @@ int Dump(const std::string& path) {
     return 0;
 }
 
+int Map(const std::string& path, const std::string& target, std::optional<fs::path> folder) {
+    RoomData room;
+    RoomFileResult result;
+    if (!ReadRoom(path, room, result)) return Fail("cannot open '" + path + "'");
+    if (!result.Ok()) return Fail(result.Describe(path) + " (try: pelra-room check)");
+    if (!folder) folder = GameFolderOf(path);
+    MapFont font;
+    const bool labelled = folder && font.Load(folder->string());
+    if (!labelled) std::cerr << path << ": no game font found (art/font/ of --data DIR); the map has no labels\n";
+    const std::string title = room.header.name + "  (" + fs::path(path).filename().string() + ")";
+    if (!WritePng(target, DrawRoomMap(room, title, labelled ? &font : nullptr))) {
+        return Fail("cannot write '" + target + "'");
+    }
+    return 0;
+}
+
 int Check(const std::string& path, std::optional<fs::path> folder) {
     if (!folder) folder = GameFolderOf(path);
     if (!folder) {
@@ -129,6 +155,10 @@ int main(int argc, char** argv) {
     if (args[0] == "check" && args.size() == 3 && args[1] == "--all") return CheckAll(args[2]);
     if (args[0] == "check" && args.size() == 2) return Check(args[1], std::nullopt);
     if (args[0] == "check" && args.size() == 4 && args[2] == "--data") return Check(args[1], fs::path(args[3]));
+    if (args[0] == "map" && args.size() == 4 && args[2] == "-o") return Map(args[1], args[3], std::nullopt);
+    if (args[0] == "map" && args.size() == 6 && args[2] == "-o" && args[4] == "--data") {
+        return Map(args[1], args[3], fs::path(args[5]));
+    }
     std::cerr << usage;
     return 2;
 }
