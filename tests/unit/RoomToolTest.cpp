@@ -192,6 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRoomCase{"entityNotAnObject", R"({"entities": ["TILE"]})", "entity 0 must be an object"},
                     BadRoomCase{"quadNotAnObject", R"({"quads": [3]})", "quad 0 must be an object"},
                     BadRoomCase{"lightmapNotAnObject", R"({"quads": [{"lightmap": 3}]})", "quad 0 lightmap must be an object"},
+                    BadRoomCase{"lightingNotAnObject", R"({"lighting": 4})", "lighting: must be an object"},
+                    BadRoomCase{"lightingUnknownField", R"({"lighting": {"density": 4}})",
+                                "lighting: unknown field 'density'"},
+                    BadRoomCase{"noTexels", R"({"lighting": {"texelsPerUnit": 0}})",
+                                "lighting: texelsPerUnit must be a number above 0 and at most 64"},
+                    BadRoomCase{"tooManyTexels", R"({"lighting": {"texelsPerUnit": 65}})",
+                                "lighting: texelsPerUnit must be a number above 0 and at most 64"},
                     BadRoomCase{"imageNotAText", R"({"quads": [{"lightmap": {"image": 5}}]})",
                                 "quad 0 lightmap: field 'image' must be a text"},
                     BadRoomCase{"bakeNotABoolean", R"({"quads": [{"lightmap": {"width": 1, "height": 1, "bake": 1}}]})",
@@ -237,6 +244,41 @@ TEST(RoomToolTest, BakingAQuadWithACornerAtInfinityBuilds) {
     const std::vector<std::string> problems = Build(json, room);
     ASSERT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(room.quads[0]->lightmap, std::vector<std::uint8_t>(6, 128));
+}
+
+// Quads that give no pixels are baked at the room's texel density; "bake":
+// false leaves a quad without a lightmap.
+TEST(RoomToolTest, QuadsWithoutPixelsAreBakedAtTheRoomsDensity) {
+    const Json json = Json::parse(R"({"header": {"ambientColor": [0.5, 0.5, 0.5]}, "lighting": {"texelsPerUnit": 2},
+        "quads": [{"corner1": [0, 0, 0], "corner2": [3, 0, 0], "corner3": [3, 0, 1], "corner4": [0, 0, 1]},
+                  {"corner1": [0, 0, 0], "corner2": [3, 0, 0], "corner3": [3, 0, 1], "corner4": [0, 0, 1],
+                   "lightmap": {"bake": false}},
+                  {"corner1": [0, 0, 0], "corner2": [3, 0, 0], "corner3": [3, 0, 1], "corner4": [0, 0, 1],
+                   "lightmap": {"width": 4, "height": 2}}]})");
+    RoomData room;
+    const std::vector<std::string> problems = Build(json, room);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(room.quads[0]->lightmapWidth, 7);
+    EXPECT_EQ(room.quads[0]->lightmapHeight, 3);
+    EXPECT_EQ(room.quads[0]->lightmap, std::vector<std::uint8_t>(7 * 3 * 3, 128));
+    EXPECT_EQ(room.quads[1]->lightmapWidth, 0);
+    EXPECT_EQ(room.quads[2]->lightmapWidth, 4);
+    EXPECT_EQ(room.quads[2]->lightmap, std::vector<std::uint8_t>(4 * 2 * 3, 128));
+}
+
+// Sixty-four lamps over ten quads of a million texels each: refused before
+// any is baked, rather than working for hours.
+TEST(RoomToolTest, ARoomTooCostlyToBakeIsRefused) {
+    Json json = Json::parse(R"({"lights": [], "quads": []})");
+    for (int k = 0; k < 64; ++k) json["lights"].push_back({{"position", {k % 8, 1, k / 8}}, {"range", 50}});
+    for (int k = 0; k < 10; ++k) {
+        json["quads"].push_back({{"corner1", {0, 0, 0}}, {"corner2", {8, 0, 0}}, {"corner3", {8, 0, 8}},
+                                 {"corner4", {0, 0, 8}}, {"lightmap", {{"width", 1024}, {"height", 1024}}}});
+    }
+    RoomData room;
+    const std::vector<std::string> problems = Build(json, room);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("lower lighting.texelsPerUnit"), std::string::npos) << problems[0];
 }
 
 TEST(RoomCheckTest, ListsEveryProblemWithItsEntity) {

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "JsonRecord.h"
+#include "LightBaker.h"
 #include "graphics/PngImage.h"
 #include "world/MathService.h"
 #include "world/EntityFactory.h"
@@ -19,6 +20,13 @@ namespace pelra::roomtool {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Lightmaps baked without a size: texels a unit of the quad's edges.
+constexpr float defaultTexelsPerUnit = 2.0f;
+constexpr float maxTexelsPerUnit = 64.0f;
+// A room's bake stops here: some seconds' work, twenty times the largest
+// demo room's.
+constexpr std::uint64_t maxBakeCost = 1'000'000'000;
 constexpr int grid = FieldCell::gridSize;
 
 // Characters that stand for ground cells in the rows of the ground map.
@@ -105,8 +113,8 @@ Json QuadToJson(WorldQuad& quad) {
 
 // The quad's corners from its readable form; missing ones stay at the
 // origin, and the quad's own reading reports malformed ones.
-std::array<Vec3, 4> CornersOf(const Json& quad) {
-    std::array<Vec3, 4> corners{};
+QuadCorners CornersOf(const Json& quad) {
+    QuadCorners corners{};
     for (std::size_t k = 0; k < corners.size(); ++k) {
         const std::string key = "corner" + std::to_string(k + 1);
         if (!quad.contains(key) || !quad[key].is_array() || quad[key].size() != 3) continue;
@@ -141,49 +149,6 @@ bool WholeNumber(const Json& object, const char* key, int low, int high, int fal
     return WholeNumber(object[key], low, high, value);
 }
 
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
-// Where texel k of n lies along an edge: the corners sit on the outer texel
-// centres, as the quad drawer samples them.
-float TexelAlong(int k, int n) { return n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.5f; }
-
-Vec3 LightAt(const RoomData& room, Vec3 point, Vec3 normal) {
-    Vec3 light = room.header.ambientColor;
-    for (const Light& lamp : room.lights) {
-        if (!lamp.IsUsed() || !lamp.enabled || lamp.range <= 0.0f) continue;
-        const Vec3 toLamp = MathService::Sub(point, lamp.position);
-        const float distance = MathService::Length(toLamp);
-        const float facing = distance > 0.0f ? std::max(0.0f, Dot(MathService::Scale(toLamp, 1.0f / distance), normal)) : 1.0f;
-        const float reach = std::max(0.0f, 1.0f - distance / (2.0f * lamp.range));
-        light = MathService::Add(light, MathService::Scale(lamp.color, facing * reach * reach));
-    }
-    return light;
-}
-
-// Light falling on each texel of the quad from the room's ambient colour and
-// its point lights, on the side the quad is seen from.
-std::vector<std::uint8_t> BakeLightmap(const RoomData& room, const Json& quad, int width, int height) {
-    const std::array<Vec3, 4> c = CornersOf(quad);
-    const Vec3 edgeU = MathService::Sub(c[0], c[1]);
-    const Vec3 edgeV = MathService::Sub(c[0], c[3]);
-    const Vec3 normal = MathService::Normalize(Cross(edgeV, edgeU));
-    std::vector<std::uint8_t> pixels;
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const Vec3 along = MathService::Add(MathService::Scale(edgeU, TexelAlong(column, width)),
-                                                MathService::Scale(edgeV, TexelAlong(row, height)));
-            const Vec3 light = LightAt(room, MathService::Add(c[0], along), normal);
-            for (float channel : {light.x, light.y, light.z}) {
-                // fmax takes a NaN of corners at infinity as no light.
-                pixels.push_back(static_cast<std::uint8_t>(std::fmin(std::fmax(channel, 0.0f), 1.0f) * 255.0f + 0.5f));
-            }
-        }
-    }
-    return pixels;
-}
-
 // Problems are collected with the place they were found.
 class Builder {
 public:
@@ -194,6 +159,7 @@ public:
 
 private:
     void Header(const Json& header);
+    void Lighting(const Json& lighting);
     void TileModels(const Json& models);
     void Ground(const Json& ground);
     bool LegendCell(const Json& legend, char code, FieldCell& cell);
@@ -202,12 +168,18 @@ private:
     void Entities(const Json& entities);
     bool EntityTypus(const Json& object, const std::string& where, std::int16_t& typus);
     void Quads(const Json& quads);
-    bool Lightmap(const Json& lightmap, const std::string& where, Json& quad);
+    bool Lightmap(const Json& given, const std::string& where, Json& quad, const LightBaker& baker);
+    bool LightmapSize(const Json& lightmap, bool bake, const QuadCorners& corners, const std::string& where,
+                      RgbImage& image);
     bool IsArray(const Json& json, const char* key, std::size_t limit);
 
     const std::filesystem::path& baseFolder;
     RoomData& room;
     std::vector<std::string>& problems;
+    // Lightmaps baked without a size of their own get this many texels a unit.
+    float texelsPerUnit = defaultTexelsPerUnit;
+    std::uint64_t bakeCost = 0;  // ray tests of the lightmaps baked so far
+    bool bakeRefused = false;
 };
 
 bool Builder::IsArray(const Json& json, const char* key, std::size_t limit) {
@@ -225,7 +197,8 @@ void Builder::Build(const Json& json) {
         return;
     }
     for (const auto& [key, value] : json.items()) {
-        static const std::set<std::string> known{"header", "tileModels", "ground", "lights", "entities", "quads"};
+        static const std::set<std::string> known{"header",   "tileModels", "ground", "lights",
+                                                 "entities", "quads",      "lighting"};
         if (!known.contains(key)) problems.push_back("unknown section '" + key + "'");
     }
     if (json.contains("header")) Header(json["header"]);
@@ -233,8 +206,28 @@ void Builder::Build(const Json& json) {
     if (json.contains("ground")) Ground(json["ground"]);
     if (IsArray(json, "lights", 32767)) Lights(json["lights"]);
     if (IsArray(json, "entities", 32767)) Entities(json["entities"]);
+    if (json.contains("lighting")) Lighting(json["lighting"]);
     room.hasQuads = IsArray(json, "quads", 32767);
     if (room.hasQuads) Quads(json["quads"]);
+}
+
+void Builder::Lighting(const Json& lighting) {
+    if (!lighting.is_object()) {
+        problems.push_back("lighting: must be an object such as {\"texelsPerUnit\": 4}");
+        return;
+    }
+    for (const auto& [key, value] : lighting.items()) {
+        if (key != "texelsPerUnit") problems.push_back("lighting: unknown field '" + key + "'");
+    }
+    if (!lighting.contains("texelsPerUnit")) return;
+    std::string why;
+    float density = 0.0f;
+    if (!FloatFromJson(lighting["texelsPerUnit"], density, why) || !(density > 0.0f && density <= maxTexelsPerUnit)) {
+        problems.push_back("lighting: texelsPerUnit must be a number above 0 and at most " +
+                           std::to_string(static_cast<int>(maxTexelsPerUnit)));
+        return;
+    }
+    texelsPerUnit = density;
 }
 
 void Builder::Header(const Json& header) {
@@ -359,16 +352,20 @@ void Builder::Entities(const Json& entities) {
 }
 
 // Turns the lightmap object into the record's size fields and pixel text.
-bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& quad) {
+// A quad that gives no pixels (as pixels, an image or a colour) is baked, at
+// its own size or at the room's texel density; "bake": false leaves it unlit.
+bool Builder::Lightmap(const Json& given, const std::string& where, Json& quad, const LightBaker& baker) {
+    const Json lightmap = given.is_null() ? Json::object() : given;
     const std::size_t problemsBefore = problems.size();
     JsonReader reader(lightmap, where + " lightmap", problems);
     std::string imageName;
-    bool bake = false;
     const bool fromImage = reader.Text("image", imageName);
+    bool bake = !fromImage && !lightmap.contains("pixels") && !lightmap.contains("colour");
     reader.Flag("bake", bake);
     reader.ReportUnknownKeys({"width", "height", "colour", "pixels"});
     if (problems.size() != problemsBefore) return false;
     RgbImage image;
+    const QuadCorners corners = CornersOf(quad);
     if (fromImage) {
         const std::filesystem::path path = baseFolder / imageName;
         const auto read = ReadPng(path.string());
@@ -377,9 +374,7 @@ bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& qua
             return false;
         }
         image = *read;
-    } else if (!WholeNumber(lightmap, "width", 0, WorldQuad::maxLightmapSide, 0, image.width) ||
-               !WholeNumber(lightmap, "height", 0, WorldQuad::maxLightmapSide, 0, image.height)) {
-        problems.push_back(where + ": a lightmap is at most 1024 pixels a side, in whole pixels");
+    } else if (!LightmapSize(lightmap, bake, corners, where, image)) {
         return false;
     }
     if (image.width < 0 || image.height < 0 || image.width > WorldQuad::maxLightmapSide ||
@@ -388,7 +383,19 @@ bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& qua
         return false;
     }
     const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 3;
-    if (bake) image.pixels = BakeLightmap(room, quad, image.width, image.height);
+    if (bake) {
+        bakeCost += baker.Cost(corners, image.width, image.height);
+        if (bakeCost > maxBakeCost) {
+            if (!bakeRefused) {
+                problems.push_back(where + ": baking the room's lightmaps up to here takes more than " +
+                                   std::to_string(maxBakeCost) +
+                                   " ray tests; lower lighting.texelsPerUnit or the lightmaps' sizes");
+            }
+            bakeRefused = true;
+            return false;
+        }
+        image.pixels = baker.Bake(corners, image.width, image.height);
+    }
     if (lightmap.contains("colour")) {
         const Json& colour = lightmap["colour"];
         std::array<int, 3> channels{};
@@ -406,7 +413,34 @@ bool Builder::Lightmap(const Json& lightmap, const std::string& where, Json& qua
     return true;
 }
 
+// A size the lightmap gives, or for a baked one the room's texel density
+// along the quad's edges.
+bool Builder::LightmapSize(const Json& lightmap, bool bake, const QuadCorners& corners, const std::string& where,
+                           RgbImage& image) {
+    const int densityWidth = bake ? LightmapSide(MathService::Length(MathService::Sub(corners[0], corners[1])), texelsPerUnit) : 0;
+    const int densityHeight = bake ? LightmapSide(MathService::Length(MathService::Sub(corners[0], corners[3])), texelsPerUnit) : 0;
+    if (!WholeNumber(lightmap, "width", 0, WorldQuad::maxLightmapSide, densityWidth, image.width) ||
+        !WholeNumber(lightmap, "height", 0, WorldQuad::maxLightmapSide, densityHeight, image.height)) {
+        problems.push_back(where + ": a lightmap is at most 1024 pixels a side, in whole pixels");
+        return false;
+    }
+    return true;
+}
+
+// Every quad in use shadows the others' light, so their corners are gathered
+// before any is baked.
+std::vector<QuadCorners> Occluders(const Json& quads) {
+    std::vector<QuadCorners> occluders;
+    for (const Json& quad : quads) {
+        if (!quad.is_object()) continue;
+        const Json typus = quad.value("quadTypus", Json(0));
+        if (typus.is_number() && typus.get<double>() == 0.0) occluders.push_back(CornersOf(quad));
+    }
+    return occluders;
+}
+
 void Builder::Quads(const Json& quads) {
+    const LightBaker baker(room.header.ambientColor, room.lights, Occluders(quads));
     for (std::size_t k = 0; k < quads.size(); ++k) {
         const std::string where = "quad " + std::to_string(k);
         Json object = quads[k];
@@ -414,7 +448,7 @@ void Builder::Quads(const Json& quads) {
         quad.quadTypus = 0;  // a listed quad is in use unless it says otherwise
         // A copy: rewriting the quad's fields moves what a reference would point at.
         const Json lightmap = object.is_object() ? object.value("lightmap", Json()) : Json();
-        if (!lightmap.is_null() && !Lightmap(lightmap, where, object)) continue;
+        if (object.is_object() && !Lightmap(lightmap, where, object, baker)) continue;
         JsonReader reader(object, where, problems);
         quad.DescribeHead(reader);
         quad.DescribeBody(reader);
