@@ -33,6 +33,7 @@ bool ParseScreenshot(const std::string& text, ScreenshotRequest& request) {
 
 void CommandLine::MakePathsAbsolute() {
     if (!keysFile.empty()) keysFile = std::filesystem::absolute(keysFile).string();
+    if (!watchFile.empty()) watchFile = std::filesystem::absolute(watchFile).string();
     if (!recordFile.empty()) recordFile = std::filesystem::absolute(recordFile).string();
     if (!traceFile.empty()) traceFile = std::filesystem::absolute(traceFile).string();
     for (ScreenshotRequest& request : screenshots) request.path = std::filesystem::absolute(request.path).string();
@@ -40,7 +41,8 @@ void CommandLine::MakePathsAbsolute() {
 
 const char* CommandLine::Usage() {
     return "usage: pelra [--root DIR] [--frames N] [--step-ms MS] [--seed N] [--keys FILE] [--record FILE]\n"
-           "             [--screenshot FRAME:FILE.png]... [--room NAME [--marker NAME]] [--trace FILE]";
+           "             [--screenshot FRAME:FILE.png]... [--room NAME [--marker NAME] [--watch ROOM.json]]\n"
+           "             [--trace FILE]";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -72,6 +74,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             valid = ParseSeed(value, line.seed);
         } else if (option == "--keys") {
             line.keysFile = value;
+        } else if (option == "--watch") {
+            line.watchFile = value;
+            valid = !value.empty();
         } else if (option == "--record") {
             line.recordFile = value;
             valid = !value.empty();
@@ -93,6 +98,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (line.markerGiven && line.room.empty()) {
         error = "option '--marker' needs '--room'";
+        return std::nullopt;
+    }
+    if (!line.watchFile.empty() && line.room.empty()) {
+        error = "option '--watch' needs '--room'";
         return std::nullopt;
     }
     return line;

@@ -23,6 +23,7 @@ struct CommandLine {
     std::vector<ScreenshotRequest> screenshots;
     std::string traceFile;  // one JSON line per frame
     std::string room;  // start a new game straight in this room
+    std::string watchFile;  // the room's readable source, rebuilt and reloaded when saved
     std::string marker = "MARKER START";
     bool markerGiven = false;
     // The random numbers' seed; a fixed-clock run without one uses fixedClockSeed.
@@ -31,7 +32,7 @@ struct CommandLine {
 
     bool Automated() const {
         return root || frames > 0 || stepMs > 0 || !keysFile.empty() || !recordFile.empty() || !screenshots.empty() ||
-               !room.empty() || !traceFile.empty() || seed;
+               !room.empty() || !traceFile.empty() || seed || !watchFile.empty();
     }
 
     // The seed a run starts from: given, fixed for a fixed clock, else none
@@ -42,7 +43,7 @@ struct CommandLine {
         return std::nullopt;
     }
 
-    // Resolves the key, record, screenshot and trace files against the current folder.
+    // Resolves the key, record, watch, screenshot and trace files against the current folder.
     void MakePathsAbsolute();
 
     // Parses argv; on a bad option returns nothing and sets error.

@@ -211,6 +211,10 @@ void Engine::LogLine(const std::string& text) {
     if (renderer) renderer->layer2D->console->AddLine(white, text);
 }
 
+void Engine::LogProblem(const std::string& text) {
+    if (renderer) renderer->layer2D->console->AddLine(red, text);
+}
+
 void Engine::ReportError(const std::string& module, const std::string& message) {
     if (renderer) renderer->layer2D->console->AddLine(red, " --- ERROR: " + module + ": " + message);
     ShowErrorBox(module, message);

@@ -75,6 +75,9 @@ public:
     static std::string FormatFloat(double value, int decimals);
 
     void LogLine(const std::string& text);
+    // A red log line for a mistake the game lives with (a room that could
+    // not be reloaded): no error box, and the game goes on.
+    void LogProblem(const std::string& text);
     void ReportError(const std::string& module, const std::string& message);
     // The box alone, for failures before the console exists.
     void ShowErrorBox(const std::string& module, const std::string& message);

@@ -1,5 +1,7 @@
 #include "engine/Game.h"
 
+#include <optional>
+
 #include "actors/Hero.h"
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
@@ -12,6 +14,7 @@
 #include "interface/Menus.h"
 #include "interface/MessageBox.h"
 #include "interface/Player.h"
+#include "world/CameraEntity.h"
 #include "world/Room.h"
 
 namespace pelra {
@@ -153,17 +156,40 @@ void Game::LoadRoomFrame() {
     engine->room->Frame();
 }
 
-void Game::LoadRoom() {
+bool Game::LoadRoom(Entity* standIn) {
     Room& room = *engine->room;
     // What the hero carries goes on into the next room.
     if (const auto* leaving = dynamic_cast<const Hero*>(room.HeroEntity())) player->TakeFromHero(*leaving);
     deathAnnounced = false;
     engine->renderer->scene->ResetStorm();
     room.LoadRoom(roomToLoad);
-    if (auto* hero = dynamic_cast<Hero*>(room.PlaceHero(room.FindEntity(startMarker)))) player->ApplyToHero(*hero);
+    const bool standsIn = standIn != nullptr && room.IsWalkableGround(standIn->position.x, standIn->position.z);
+    if (standsIn) standIn->position.y = room.GroundHeight(standIn->position.x, standIn->position.z);
+    Entity* marker = standsIn ? standIn : room.FindEntity(startMarker);
+    if (auto* hero = dynamic_cast<Hero*>(room.PlaceHero(marker))) player->ApplyToHero(*hero);
     // The first picture of the room already shows it through the hero's camera.
     room.ActivateCameraOfHeroZone();
     room.camera.Frame();
+    return standsIn;
+}
+
+void Game::ReloadRoom() {
+    Room& room = *engine->room;
+    std::optional<Entity> spot;
+    if (const Entity* hero = room.HeroEntity()) {
+        spot.emplace();
+        spot->position = hero->position;
+        spot->rotation = hero->rotation;
+    }
+    const CameraEntity* active = room.camera.ActiveCamera();
+    const std::string cameraName = active != nullptr ? active->name : "";
+    roomToLoad = currentRoomFile;
+    const bool stayed = LoadRoom(spot ? &*spot : nullptr);
+    if (auto* camera = dynamic_cast<CameraEntity*>(room.FindEntity(cameraName)); camera != nullptr && !cameraName.empty()) {
+        room.camera.SetActive(camera);
+        room.camera.Frame();
+    }
+    engine->LogLine("Room '" + currentRoomFile + "' reloaded" + (stayed ? "" : ", the hero at '" + startMarker + "'"));
 }
 
 void Game::SavingFrame() {

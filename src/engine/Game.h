@@ -12,6 +12,7 @@ namespace pelra {
 class Engine;
 class Input;
 class Player;
+class Entity;
 struct SaveGameRecord;
 
 enum GameState : std::int16_t {
@@ -73,6 +74,11 @@ public:
     void GoToRoom(const std::string& roomFile, const std::string& markerName);
     // A new game from its first room, as the new-game screen starts it.
     void StartNewGame(const std::string& roomFile, const std::string& markerName);
+    // Loads the room being played again from its file, at once: the hero
+    // stays where it stands when that spot is walkable in the new room (else
+    // it goes to the marker it came by), and so does the view when the new
+    // room still has its camera.
+    void ReloadRoom();
 
     bool TestCondition(std::int16_t variable, std::int16_t type, std::int16_t value);
     void ApplyConditionSet(std::int16_t variable, std::int16_t type, std::int16_t value);
@@ -135,7 +141,9 @@ private:
     std::string ReadSave(const std::string& path, SaveGameRecord& save);
     SaveGameRecord CurrentSave();
     void ApplySave(SaveGameRecord& save);
-    void LoadRoom();
+    // The hero stands at standIn when given and its ground is walkable in
+    // the loaded room (true), else at the start marker.
+    bool LoadRoom(Entity* standIn = nullptr);
     void SavingFrame();
     void LogoFrame();
     void MainMenuFrame();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 
+#include "RoomWatch.h"
 #include "engine/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Game.h"
@@ -52,8 +53,24 @@ void SaveScreenshots(Engine& engine, const CommandLine& options, int frame, cons
 
 // The trace line of a frame is written after its game step and before it is
 // drawn, so a frame whose drawing fails is still traced.
+// A saved room source is built and the room reloaded between two frames; a
+// mistake in it leaves the room as it was and says why in the console.
+void ReloadWatchedRoom(Engine& engine, roomtool::RoomWatch& watch) {
+    if (!watch.Changed()) return;
+    std::vector<std::string> notes;
+    const std::vector<std::string> problems = watch.Rebuild(notes);
+    if (!problems.empty()) {
+        engine.LogProblem("Room not reloaded: '" + watch.Source().string() + "' has " +
+                          Engine::FormatInt(static_cast<std::int64_t>(problems.size())) + " problem(s):");
+        for (const std::string& problem : problems) engine.LogProblem(problem);
+        return;
+    }
+    engine.game->ReloadRoom();
+    for (const std::string& note : notes) engine.LogProblem(note);
+}
+
 void RunMainLoop(Engine& engine, platform::Window& window, platform::Keyboard& keyboard, const CommandLine& options,
-                 Trace& trace) {
+                 Trace& trace, roomtool::RoomWatch* watch) {
     int frame = 0;
     for (bool done = false; !done;) {
         const platform::WindowMessage message = window.NextMessage();
@@ -64,6 +81,7 @@ void RunMainLoop(Engine& engine, platform::Window& window, platform::Keyboard& k
             continue;
         }
         keyboard.SetFrame(++frame);
+        if (watch != nullptr && engine.game->GameStateIs(STATE_PLAY)) ReloadWatchedRoom(engine, *watch);
         if (engine.Frame() != 0) done = true;
         trace.Write(engine, frame);
         engine.renderer->DrawFrame();
@@ -160,7 +178,12 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
         engine->math->Seed(*seed);
     }
     if (!options.room.empty()) engine->game->StartNewGame(options.room, options.marker);
-    RunMainLoop(*engine, window, *keyboard, options, trace);
+    std::optional<roomtool::RoomWatch> watch;
+    if (!options.watchFile.empty()) {
+        watch.emplace(options.watchFile, engine->folders.room + options.room + ".rer");
+        engine->LogLine("Watching '" + options.watchFile + "' for changes to room '" + options.room + "'");
+    }
+    RunMainLoop(*engine, window, *keyboard, options, trace, watch ? &*watch : nullptr);
     window.CloseWindow();
     const bool endedByError = engine->errorReported;
     if (!engine->Shutdown()) {

@@ -293,6 +293,11 @@ const FieldCell* Room::CellAt(float x, float z) const {
     return &fields[i * FieldCell::gridSize + j];
 }
 
+bool Room::IsWalkableGround(float x, float z) const {
+    const FieldCell* cell = CellAt(x, z);
+    return cell != nullptr && cell->IsWalkable();
+}
+
 Unit* Room::FindHitUnit(Vec3 point, float radius, std::int16_t team, bool livingOnly, bool acceptingOnly,
                         std::int16_t kind, std::int16_t damage, Entity* exclude) const {
     Unit* found = nullptr;

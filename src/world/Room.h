@@ -73,6 +73,8 @@ public:
 
     // Ground: the cell under a point (none off the grid) and its height there.
     const FieldCell* CellAt(float x, float z) const;
+    // A unit may stand at (x, z): the cell there is walkable.
+    bool IsWalkableGround(float x, float z) const;
     float GroundHeight(float x, float z) const;
     // The unit in the highest slot that point hits, or null: live, of the
     // team (-1 any), not exclude, living and accepting the hit when asked.

@@ -125,5 +125,14 @@ TEST(MarkerOptionTest, AMarkerNeedsARoom) {
     EXPECT_TRUE(CommandLine::Parse({"--marker", "MARKER YARD", "--room", "intro/intro"}, error));
 }
 
+TEST(WatchOptionTest, AWatchNeedsARoom) {
+    std::string error;
+    EXPECT_FALSE(CommandLine::Parse({"--watch", "intro.json"}, error));
+    EXPECT_EQ(error, "option '--watch' needs '--room'");
+    const auto line = CommandLine::Parse({"--watch", "intro.json", "--room", "intro/intro"}, error);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->Automated());
+}
+
 }  // namespace
 }  // namespace pelra

@@ -12,6 +12,7 @@
 #include "CheckCommand.h"
 #include "GameData.h"
 #include "JsonLayout.h"
+#include "RoomBuild.h"
 #include "RoomData.h"
 #include "RoomJson.h"
 #include "RoomMap.h"
@@ -65,29 +66,11 @@ int Fail(const std::string& text) {
 }
 
 int Build(const std::string& source, const std::string& target) {
-    std::ifstream in(source);
-    if (!in) return Fail("cannot open '" + source + "'");
-    nlohmann::ordered_json json;
-    std::vector<std::string> problems;
     RoomData room;
-    try {
-        json = nlohmann::ordered_json::parse(in);
-    } catch (const nlohmann::json::parse_error& error) {
-        return Fail(source + ": " + error.what());
-    }
-    RoomFromJson(json, std::filesystem::path(source).parent_path(), room, problems);
-    for (const std::string& problem : problems) std::cerr << source << ": " << problem << "\n";
-    if (!problems.empty()) return 1;
-    const std::string partial = target + ".part";
-    {
-        FileHandle out(partial, "wb");
-        if (!out) return Fail("cannot write '" + target + "'");
-        const std::vector<std::string> tooLong = room.Write(out.get());
-        if (!tooLong.empty()) return Fail("text too long for its field: " + tooLong.front());
-    }
-    // Replaced whole, so a failed build never leaves half a room behind.
-    std::filesystem::rename(partial, target);
-    return 0;
+    const BuildResult result = BuildRoomFile(source, target, room);
+    if (!result.failure.empty()) return Fail(result.failure);
+    for (const std::string& problem : result.problems) std::cerr << problem << "\n";
+    return result.Ok() ? 0 : 1;
 }
 
 bool ReadRoom(const std::string& path, RoomData& room, RoomFileResult& result) {
