@@ -222,7 +222,10 @@ bool TextureManager::LoadTga(const std::string& path, const std::string& name, s
     if (status == TgaStatus::TooLarge) {
         engine->LogLine(" TGA '" + path + "' has more than " + std::to_string(maxPicturePixels) + " pixels, no texture!");
     }
-    // A TGA of another kind, or cut short, simply gives no image.
+    // A TGA of another kind, or cut short, gives no image, and the game goes on.
+    if (status != TgaStatus::Ok && status != TgaStatus::TooLarge) {
+        engine->LogLine(" TGA '" + path + "' could not be read: " + TgaStatusText(status) + ", no texture!");
+    }
     if (status != TgaStatus::Ok) return false;
     if (!ContextFor(name)) return false;
     const std::int32_t largest = LargestSide();

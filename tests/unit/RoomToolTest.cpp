@@ -9,6 +9,7 @@
 #include "CheckCommand.h"
 #include "DataCheck.h"
 #include "GameData.h"
+#include "graphics/BmpWriter.h"
 #include "JsonLayout.h"
 #include "RoomCheck.h"
 #include "RoomData.h"
@@ -298,7 +299,8 @@ TEST(RoomCheckTest, ListsEveryProblemWithItsEntity) {
     lamp.name = "flicker";
     lamp.effect = 3;
     lamp.effectSpeed = 0.0f;
-    for (int k = 0; k < 130; ++k) room.entities.push_back(CreateEntity(2007));
+    // Markers of one name would be problems of their own.
+    for (int k = 0; k < 130; ++k) room.entities.emplace_back(CreateEntity(2007))->name = "MARKER " + std::to_string(k);
 
     const std::vector<std::string> problems = CheckRoom(room, RoomFileResult{});
     const auto mentions = [&](const std::string& text) {
@@ -387,7 +389,12 @@ protected:
         Put("data/model/world/grass.ini", "[MODEL_BASEDATA]\nworld/grass\n1\n");
         Put("data/model/world/crate.ms3d", "");
         Put("data/model/world/crate.ini", "[MODEL_BASEDATA]\nworld/crate\n1\n");
-        Put("data/model/world/surface/stone.bmp", "");
+        // A real picture: the check reads it as the game would.
+        std::filesystem::create_directories(folder.path / "data/model/world/surface");
+        std::string why;
+        EXPECT_TRUE(texgen::WriteBmp((folder.path / "data/model/world/surface/stone.bmp").string(), 1, 1, {90, 90, 90},
+                                     24, why))
+            << why;
         Put("art/loadtexture.ini", "[TEXTURE_FILENAME]\nsky/front\nsky/right\nsky/back\nsky/left\nsky/top\nsky/bottom\n\n");
         Put("sound/loadsound.ini", "[SOUND_FILENAME]\n\n");
         Put("sound/rain.wav", "");
@@ -592,6 +599,26 @@ TEST_F(RoomCrossCheckTest, MessageLinesWiderThanTheBoxAreNamedWhereTheFolderHasA
     EXPECT_EQ(problems[0], "entity 12 MESSAGE 'hello': messageFile 'hello' text line 3 of "
                            "data/world/messages/hello.txt '" + std::string(71, 'y') +
                                "' is 568 units wide; the message box holds 560");
+}
+
+// The game reads the TGA before the BMP and shows a run-length-coded one
+// blank; so does a bitmap it cannot decode.
+TEST_F(RoomCrossCheckTest, TexturesTheGameCannotReadAreNamed) {
+    std::string header(18, '\0');
+    header[2] = 10;  // run-length coded true colour
+    header[12] = 1, header[14] = 1, header[16] = 24;
+    Put("data/model/world/surface/stone.tga", header + std::string(4, '\0'));
+    std::vector<std::string> problems = Problems(Yard());
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_EQ(problems[0], "quad 0 'floor': texture 'surface/stone': data/model/world/surface/stone.tga is a TGA the "
+                           "game cannot read (not an uncompressed true-colour TGA; it reads uncompressed 24- and "
+                           "32-bit true colour)");
+
+    std::filesystem::remove(folder.path / "data/model/world/surface/stone.tga");
+    Put("data/model/world/surface/stone.bmp", "BM broken");
+    problems = Problems(Yard());
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_NE(problems[0].find("stone.bmp is a bitmap the game cannot read"), std::string::npos) << problems[0];
 }
 
 TEST_F(RoomCrossCheckTest, CheckAllListsEveryRoomBelowTheRoomFolder) {

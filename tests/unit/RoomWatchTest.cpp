@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "RoomBuild.h"
+#include "RoomData.h"
 #include "TestSupport.h"
 
 namespace pelra::roomtool {
@@ -76,6 +80,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSourceTest,
                                          BrokenCase{"unknownSection", R"({"rooms": []})", "unknown section 'rooms'"},
                                          BrokenCase{"unknownClass", R"({"entities": [{"type": "DRAGON"}]})", "'type' must name an entity class"}),
                          [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// What the game would refuse to read is refused by the build too, in the
+// check's words.
+TEST(RoomBuildTest, MoreEntitiesThanTheGameReadsAreNotBuilt) {
+    test::TempFolder folder;
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(R"({"entities": []})");
+    for (int k = 0; k < 129; ++k) json["entities"].push_back({{"type", "MARKER"}, {"name", "MARKER " + std::to_string(k)}});
+    folder.Write("crowd.json", json.dump());
+    RoomData built;
+    const BuildResult result = BuildRoomFile(folder.path / "crowd.json", folder.path / "crowd.rer", built);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0],
+              (folder.path / "crowd.json").string() + ": the room holds 129 entities, more than the 128 a room can hold");
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "crowd.rer"));
+}
 
 }  // namespace
 }  // namespace pelra::roomtool

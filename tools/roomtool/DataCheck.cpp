@@ -48,10 +48,14 @@ void CheckSky(const RoomData& room, const GameData& data, std::vector<std::strin
 void CheckQuadTextures(const RoomData& room, const GameData& data, std::vector<std::string>& problems) {
     for (std::size_t k = 0; k < room.quads.size(); ++k) {
         const WorldQuad& quad = *room.quads[k];
-        if (!quad.IsUsed() || data.HasWorldTexture(quad.textureName)) continue;
-        problems.push_back("quad " + std::to_string(k) + " " + Quoted(quad.name) + ": texture " +
-                           Quoted(quad.textureName) + " has no image data/model/world/" + quad.textureName +
-                           ".tga or .bmp");
+        if (!quad.IsUsed()) continue;
+        const std::string where = "quad " + std::to_string(k) + " " + Quoted(quad.name) + ": texture " +
+                                  Quoted(quad.textureName);
+        if (!data.HasWorldTexture(quad.textureName)) {
+            problems.push_back(where + " has no image data/model/world/" + quad.textureName + ".tga or .bmp");
+        } else if (const std::string problem = data.WorldTextureProblem(quad.textureName); !problem.empty()) {
+            problems.push_back(where + ": " + problem);
+        }
     }
 }
 

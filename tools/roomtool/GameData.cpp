@@ -4,6 +4,9 @@
 
 #include "RoomData.h"
 #include "engine/FileIO.h"
+#include "engine/platform/BmpDecoder.h"
+#include "graphics/TextureManager.h"
+#include "graphics/TgaImage.h"
 #include "interface/MessageBox.h"
 
 namespace pelra::roomtool {
@@ -76,6 +79,23 @@ std::size_t GameData::ListedTexturesFrom(const std::string& name) const {
 }
 
 bool GameData::HasWorldTexture(const std::string& name) const { return HasImage(ModelFolder() / "world", name); }
+
+std::string GameData::WorldTextureProblem(const std::string& name) const {
+    const fs::path folder = ModelFolder() / "world";
+    const fs::path tga = WithExtension(folder, name, ".tga");
+    if (IsFile(tga)) {
+        TgaImage image;
+        const TgaStatus status = ReadTga(tga.string(), image, maxPicturePixels);
+        if (status == TgaStatus::Ok) return {};
+        return "data/model/world/" + name + ".tga is a TGA the game cannot read (" + TgaStatusText(status) +
+               "; it reads uncompressed 24- and 32-bit true colour)";
+    }
+    const fs::path bmp = WithExtension(folder, name, ".bmp");
+    platform::DecodedBitmap bitmap;
+    std::string why;
+    if (!IsFile(bmp) || platform::DecodeBmp(bmp.string(), maxPicturePixels, bitmap, why)) return {};
+    return "data/model/world/" + name + ".bmp is a bitmap the game cannot read (" + why + ")";
+}
 
 bool GameData::HasSoundList() const { return IsFile(root / "sound" / "loadsound.ini"); }
 

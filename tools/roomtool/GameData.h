@@ -32,6 +32,9 @@ public:
     // included): a sky takes six in a row. 0 when it is not listed.
     std::size_t ListedTexturesFrom(const std::string& name) const;
     bool HasWorldTexture(const std::string& name) const;
+    // Why the game would show the world texture blank: the TGA it reads
+    // first, or else the BMP, cannot be decoded. Empty when it can.
+    std::string WorldTextureProblem(const std::string& name) const;
 
     // Demo data may come without sounds or messages; only a folder that has
     // them is checked for them.

@@ -38,12 +38,16 @@ Commands:
                                 without depth, sounds repeating at their sender,
                                 failing lamps with speed 0, a truncated file,
                                 target and waypoint names that name no entity of
-                                the room, walkable ground in no camera zone.
+                                the room, walkable ground in no camera zone,
+                                values a field does not define, markers of one
+                                name, swapped zone corners, boxes with negative
+                                sizes, keys that never open their door.
                                 Against the game folder DIR (by default the one
                                 holding the room's data/world/room/): rooms and
                                 markers of doors and portals, models, textures,
-                                and sounds and messages where DIR has them,
-                                with message lines wider than the message box
+                                textures the game cannot read, and sounds and
+                                messages where DIR has them, with message lines
+                                wider than the message box
   check --all DIR               check every room below DIR/data/world/room
   map ROOM.rer -o MAP.png [--data DIR]
                                 draw the room from above: ground by kind and

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "RoomCheck.h"
 #include "RoomJson.h"
 #include "engine/FileIO.h"
 
@@ -20,6 +21,8 @@ BuildResult BuildRoomFile(const std::filesystem::path& source, const std::filesy
     }
     BuildResult result;
     RoomFromJson(json, source.parent_path(), built, result.problems);
+    // What the game would refuse to read is not built either.
+    for (std::string& problem : CheckCapacities(built)) result.problems.push_back(std::move(problem));
     for (std::string& problem : result.problems) problem = source.string() + ": " + problem;
     if (!result.problems.empty()) return result;
     const std::string partial = target.string() + ".part";

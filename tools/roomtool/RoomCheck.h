@@ -16,4 +16,8 @@ std::string EntityPlace(const Entity& entity, std::size_t index);
 // that no camera zone covers.
 std::vector<std::string> CheckRoom(RoomData& room, const RoomFileResult& read);
 
+// More lights, entities or quads than the game reads: the part of the check
+// that a build refuses as well, in the same words.
+std::vector<std::string> CheckCapacities(const RoomData& room);
+
 }  // namespace pelra::roomtool
