@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "placed there"},
         RuleCase{"fogMode", "/header/fogMode", "4",
                  "header: fogMode 4 is no fog mode (0 none, 1 linear, 2 exponential, 3 squared exponential)"},
+        RuleCase{"weather", "/header/weather", "2", "header: weather 2 is no weather (0 calm, 1 storm)"},
+        RuleCase{"cameraMode", "/entities/1/cameraMode", "3", "entity 1 CAMERA 'camera': cameraMode 3 is no camera mode"},
         RuleCase{"blendMode", "/entities/5/blendMode", "7", "entity 5 ITEM 'key': blendMode 7 is no blend mode"},
         RuleCase{"playMode", "/entities/2/animationMode", "-1", "animationMode -1 is no play mode"},
         RuleCase{"tileShape", "/entities/2/shape", "3", "entity 2 DOOR 'door': shape 3 is no collision shape"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -83,6 +85,23 @@ TEST(RoomMapTest, MarksARampWithItsOutline) {
     EXPECT_GT(mark.r, 200);
     EXPECT_GT(mark.g, 200);
     EXPECT_LT(mark.b, 120);
+}
+
+// A damaged room (places at infinity or not numbers, a lamp of endless
+// range) still gives a map of the usual size, at once.
+TEST(RoomMapTest, ADamagedRoomGivesAMapOfTheUsualSize) {
+    RoomData room = Yard();
+    const MapFrame before = RoomMapFrame(room);
+    room.entities[0]->position = {INFINITY, 0.0f, NAN};
+    room.entities[1]->position = {-1e30f, 0.0f, 1e30f};
+    room.lights[0].range = 1e30f;
+    room.lights[0].position.x = NAN;
+    const MapFrame frame = RoomMapFrame(room);
+    EXPECT_FLOAT_EQ(frame.x0, before.x0);
+    EXPECT_FLOAT_EQ(frame.z1, before.z1);
+    const RgbImage map = DrawRoomMap(room, "Yard", nullptr);
+    EXPECT_LT(map.width, 2000);
+    EXPECT_LT(map.height, 2000);
 }
 
 }  // namespace

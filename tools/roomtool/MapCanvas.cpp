@@ -25,6 +25,21 @@ float SegmentDistance(float px, float py, float x0, float y0, float x1, float y1
     return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
 }
 
+// Pixel rows or columns from low to high, within [0, size): non-finite or
+// far-off coordinates draw nothing rather than loop without end.
+struct Span {
+    int first = 0;
+    int last = -1;
+};
+
+Span Within(float low, float high, int size) {
+    if (!std::isfinite(low) || !std::isfinite(high)) return {};
+    const float first = std::max(std::floor(low), 0.0f);
+    const float last = std::min(std::ceil(high), static_cast<float>(size - 1));
+    if (first > last) return {};
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
+
 std::uint8_t Byte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -43,10 +58,11 @@ void MapCanvas::Blend(int x, int y, MapColour colour, float alpha) {
 
 void MapCanvas::FillRect(float x0, float y0, float x1, float y1, MapColour colour, float alpha) {
     const float left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1), bottom = std::max(y0, y1);
-    for (int y = static_cast<int>(std::floor(top)); y <= static_cast<int>(std::ceil(bottom)); ++y) {
+    const Span rows = Within(top, bottom, height), columns = Within(left, right, width);
+    for (int y = rows.first; y <= rows.last; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
         const float coverY = std::clamp(std::min(cy - top, bottom - cy) + 0.5f, 0.0f, 1.0f);
-        for (int x = static_cast<int>(std::floor(left)); x <= static_cast<int>(std::ceil(right)); ++x) {
+        for (int x = columns.first; x <= columns.last; ++x) {
             const float cx = static_cast<float>(x) + 0.5f;
             const float coverX = std::clamp(std::min(cx - left, right - cx) + 0.5f, 0.0f, 1.0f);
             Blend(x, y, colour, alpha * coverX * coverY);
@@ -63,12 +79,10 @@ void MapCanvas::Rect(float x0, float y0, float x1, float y1, MapColour colour, f
 
 void MapCanvas::Line(float x0, float y0, float x1, float y1, MapColour colour, float lineWidth, float alpha) {
     const float half = lineWidth / 2.0f;
-    const int left = static_cast<int>(std::floor(std::min(x0, x1) - half - 1.0f));
-    const int right = static_cast<int>(std::ceil(std::max(x0, x1) + half + 1.0f));
-    const int top = static_cast<int>(std::floor(std::min(y0, y1) - half - 1.0f));
-    const int bottom = static_cast<int>(std::ceil(std::max(y0, y1) + half + 1.0f));
-    for (int y = std::max(top, 0); y <= std::min(bottom, height - 1); ++y) {
-        for (int x = std::max(left, 0); x <= std::min(right, width - 1); ++x) {
+    const Span rows = Within(std::min(y0, y1) - half - 1.0f, std::max(y0, y1) + half + 1.0f, height);
+    const Span columns = Within(std::min(x0, x1) - half - 1.0f, std::max(x0, x1) + half + 1.0f, width);
+    for (int y = rows.first; y <= rows.last; ++y) {
+        for (int x = columns.first; x <= columns.last; ++x) {
             const float d = SegmentDistance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, x0, y0, x1, y1);
             Blend(x, y, colour, alpha * EdgeCoverage(half - d));
         }
@@ -77,8 +91,9 @@ void MapCanvas::Line(float x0, float y0, float x1, float y1, MapColour colour, f
 
 void MapCanvas::Circle(float cx, float cy, float radius, MapColour colour, float lineWidth, float alpha, float dash) {
     const float reach = radius + lineWidth + 1.0f;
-    for (int y = std::max(static_cast<int>(cy - reach), 0); y <= std::min(static_cast<int>(cy + reach), height - 1); ++y) {
-        for (int x = std::max(static_cast<int>(cx - reach), 0); x <= std::min(static_cast<int>(cx + reach), width - 1); ++x) {
+    const Span rows = Within(cy - reach, cy + reach, height), columns = Within(cx - reach, cx + reach, width);
+    for (int y = rows.first; y <= rows.last; ++y) {
+        for (int x = columns.first; x <= columns.last; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
             const float d = std::abs(std::hypot(dx, dy) - radius);
             if (dash > 0.0f) {
@@ -92,8 +107,9 @@ void MapCanvas::Circle(float cx, float cy, float radius, MapColour colour, float
 
 void MapCanvas::FillCircle(float cx, float cy, float radius, MapColour colour, float alpha) {
     const float reach = radius + 1.0f;
-    for (int y = std::max(static_cast<int>(cy - reach), 0); y <= std::min(static_cast<int>(cy + reach), height - 1); ++y) {
-        for (int x = std::max(static_cast<int>(cx - reach), 0); x <= std::min(static_cast<int>(cx + reach), width - 1); ++x) {
+    const Span rows = Within(cy - reach, cy + reach, height), columns = Within(cx - reach, cx + reach, width);
+    for (int y = rows.first; y <= rows.last; ++y) {
+        for (int x = columns.first; x <= columns.last; ++x) {
             const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
             Blend(x, y, colour, alpha * EdgeCoverage(radius - d));
         }
@@ -110,8 +126,9 @@ void MapCanvas::FillPolygon(const std::vector<std::pair<float, float>>& corners,
     const float turn = (corners[1].first - corners[0].first) * (corners[2].second - corners[0].second) -
                        (corners[1].second - corners[0].second) * (corners[2].first - corners[0].first);
     const float sign = turn >= 0.0f ? 1.0f : -1.0f;
-    for (int y = std::max(static_cast<int>(top) - 1, 0); y <= std::min(static_cast<int>(bottom) + 1, height - 1); ++y) {
-        for (int x = std::max(static_cast<int>(left) - 1, 0); x <= std::min(static_cast<int>(right) + 1, width - 1); ++x) {
+    const Span rows = Within(top - 1.0f, bottom + 1.0f, height), columns = Within(left - 1.0f, right + 1.0f, width);
+    for (int y = rows.first; y <= rows.last; ++y) {
+        for (int x = columns.first; x <= columns.last; ++x) {
             const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
             float inside = 1e9f;
             for (std::size_t k = 0; k < corners.size(); ++k) {
@@ -152,6 +169,7 @@ bool MapFont::Load(const std::string& gameFolder) {
 float MapFont::Width(const std::string& text, float size) const { return widths.TextWidth(size / glyphCell, text); }
 
 void MapFont::Draw(MapCanvas& canvas, float x, float y, const std::string& text, float size, MapColour colour) const {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     constexpr MapColour halo{0.0f, 0.0f, 0.0f};
     for (const auto& [dx, dy] : {std::pair{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}}) {
         DrawGlyphs(canvas, x + dx, y + dy, text, size, halo, 0.8f);

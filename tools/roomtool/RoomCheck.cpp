@@ -43,6 +43,10 @@ struct DefinedValues {
 constexpr const char* conditions = "condition (0 equal, 1 not equal, 2 at least, 3 at most)";
 constexpr DefinedValues definedValues[] = {
     {"fogMode", 0, 3, "fog mode (0 none, 1 linear, 2 exponential, 3 squared exponential)"},
+    // The game takes other values as calm, or as a camera that slides: most
+    // likely a slip.
+    {"weather", 0, 1, "weather (0 calm, 1 storm)"},
+    {"cameraMode", 0, 2, "camera mode (0 fixed, 1 sliding toward the hero, 2 sliding and ignoring its zone)"},
     {"blendMode", 0, 4, "blend mode (0 opaque, 1 add, 2 alpha, 3 darken, 4 saturate)"},
     {"animationMode", 0, 2, "play mode (0 stopped, 1 forward, 2 backward)"},
     {"shape", 0, 2, "collision shape (0 none, 1 vertical cylinder, 2 box)"},

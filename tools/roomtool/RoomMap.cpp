@@ -57,7 +57,9 @@ MapColour Mix(MapColour a, MapColour b, float t) {
 
 struct Bounds {
     float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+    // Places off the grid or not finite (a damaged room) do not stretch the map.
     void Add(float x, float z) {
+        if (!(std::abs(x) <= gridHalf && std::abs(z) <= gridHalf)) return;
         x0 = std::min(x0, x), z0 = std::min(z0, z), x1 = std::max(x1, x), z1 = std::max(z1, z);
     }
     bool Empty() const { return x0 > x1; }
