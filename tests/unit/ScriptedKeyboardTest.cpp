@@ -132,7 +132,55 @@ INSTANTIATE_TEST_SUITE_P(Timelines, ScriptedKeyboardErrorTest, ::testing::Values
               "line 2: frame number '99999999999999999999999' is too large (at most "
               "2147483647)"},
     ErrorCase{"1 " + std::string(100000, 'Q'),
-              "line 1: unknown key '" + std::string(40, 'Q') + "...'"}));
+              "line 1: unknown key '" + std::string(40, 'Q') + "...'"},
+    ErrorCase{"1 pad:z", "line 1: unknown controller button 'pad:z'"},
+    ErrorCase{"1 pad:leftx=2", "line 1: bad controller axis 'pad:leftx=2' (leftx, lefty, rightx, righty: -1 to 1; "
+                               "lefttrigger, righttrigger: 0 to 1)"},
+    ErrorCase{"1 pad:lefttrigger=-0.5", "line 1: bad controller axis 'pad:lefttrigger=-0.5' (leftx, lefty, rightx, "
+                                        "righty: -1 to 1; lefttrigger, righttrigger: 0 to 1)"},
+    ErrorCase{"1 pad:lefty=", "line 1: bad controller axis 'pad:lefty=' (leftx, lefty, rightx, righty: -1 to 1; "
+                              "lefttrigger, righttrigger: 0 to 1)"},
+    ErrorCase{"1 pad:up=1", "line 1: bad controller axis 'pad:up=1' (leftx, lefty, rightx, righty: -1 to 1; "
+                            "lefttrigger, righttrigger: 0 to 1)"}));
+
+// A timeline plays a controller beside the keys: its buttons and sticks from
+// each line on, plugged in from the first frame, pulled out by "unplugged".
+TEST(ScriptedPadTest, HoldsEachLinesButtonsAndSticksUntilTheNextLine) {
+    ScriptedKeyboard keyboard = Parse("3 Up pad:a pad:leftx=-0.75\n5 pad:dpup\n7 pad:unplugged\n9\n");
+    ASSERT_TRUE(keyboard.UsesPad());
+    keyboard.SetFrame(1);
+    EXPECT_TRUE(keyboard.Pad().connected);
+    EXPECT_TRUE(keyboard.Pad().buttons.none());
+    keyboard.SetFrame(4);
+    EXPECT_TRUE(keyboard.Pad().Held(PadButton::A));
+    EXPECT_FLOAT_EQ(keyboard.Pad().Axis(PadAxis::LeftX), -0.75f);
+    EXPECT_EQ(HeldAt(keyboard, 4), std::vector<int>{up});
+    keyboard.SetFrame(5);
+    EXPECT_FALSE(keyboard.Pad().Held(PadButton::A));
+    EXPECT_TRUE(keyboard.Pad().Held(PadButton::DpadUp));
+    EXPECT_FLOAT_EQ(keyboard.Pad().Axis(PadAxis::LeftX), 0.0f);
+    keyboard.SetFrame(8);
+    EXPECT_FALSE(keyboard.Pad().connected);
+    keyboard.SetFrame(9);
+    EXPECT_TRUE(keyboard.Pad().connected);
+    EXPECT_TRUE(keyboard.Pad().buttons.none());
+}
+
+TEST(ScriptedPadTest, ATimelineOfKeysAlonePlaysNoController) {
+    ScriptedKeyboard keyboard = Parse("3 Up\n6\n");
+    EXPECT_FALSE(keyboard.UsesPad());
+    keyboard.SetFrame(4);
+    EXPECT_FALSE(keyboard.Pad().connected);
+}
+
+TEST(PadNamesTest, AreSdlsNames) {
+    for (std::size_t k = 0; k < padButtonCount; ++k) {
+        EXPECT_EQ(PadButtonFromName(PadButtonName(static_cast<PadButton>(k))), static_cast<int>(k));
+    }
+    EXPECT_EQ(PadButtonFromName("start"), static_cast<int>(PadButton::Start));
+    EXPECT_EQ(PadAxisFromName("righttrigger"), static_cast<int>(PadAxis::RightTrigger));
+    EXPECT_EQ(PadButtonFromName("A"), -1);
+}
 
 std::string WriteTempFile(const std::string& name, const std::string& text) {
     // The pid keeps test runs from separate build trees apart.

@@ -71,10 +71,47 @@ std::optional<int> ParseFrame(std::string_view word, std::string& problem) {
     return std::nullopt;
 }
 
+constexpr std::string_view padPrefix = "pad:";
+
+bool IsPadWord(std::string_view word) { return word.substr(0, padPrefix.size()) == padPrefix; }
+
+// "unplugged", a button, or an axis with its value.
+bool ParsePadWord(std::string_view word, PadState& pad, std::string& problem) {
+    const std::string_view name = word.substr(padPrefix.size());
+    if (name == "unplugged") {
+        pad.connected = false;
+        return true;
+    }
+    const std::size_t equals = name.find('=');
+    if (equals == std::string_view::npos) {
+        const int button = PadButtonFromName(name);
+        if (button < 0) {
+            problem = "unknown controller button " + Quote(word);
+            return false;
+        }
+        pad.buttons.set(static_cast<std::size_t>(button));
+        return true;
+    }
+    const int axis = PadAxisFromName(name.substr(0, equals));
+    const std::string_view digits = name.substr(equals + 1);
+    float value = 0.0f;
+    const auto [next, status] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const bool trigger = axis == static_cast<int>(PadAxis::LeftTrigger) || axis == static_cast<int>(PadAxis::RightTrigger);
+    if (axis < 0 || status != std::errc() || next != digits.data() + digits.size() || !(value >= (trigger ? 0.0f : -1.0f)) ||
+        !(value <= 1.0f)) {
+        problem = "bad controller axis " + Quote(word) + " (leftx, lefty, rightx, righty: -1 to 1; lefttrigger, "
+                  "righttrigger: 0 to 1)";
+        return false;
+    }
+    pad.axes[static_cast<std::size_t>(axis)] = value;
+    return true;
+}
+
 std::optional<std::bitset<256>> ParseKeys(const std::vector<std::string_view>& words,
                                           std::string& problem) {
     std::bitset<256> held;
     for (std::size_t i = 1; i < words.size(); ++i) {
+        if (IsPadWord(words[i])) continue;
         const int code = DirectInputCodeFromName(words[i]);
         if (code < 0) {
             problem = "unknown key " + Quote(words[i]);
@@ -88,6 +125,8 @@ std::optional<std::bitset<256>> ParseKeys(const std::vector<std::string_view>& w
 struct ParsedLine {
     int frame;
     std::bitset<256> held;
+    PadState pad;
+    bool namesPad = false;
 };
 
 // previousFrame is 0 before the first timeline line.
@@ -105,7 +144,14 @@ std::optional<ParsedLine> ParseLine(const std::vector<std::string_view>& words,
     if (!held) {
         return std::nullopt;
     }
-    return ParsedLine{*frame, *held};
+    ParsedLine parsed{*frame, *held, {}, false};
+    parsed.pad.connected = true;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (!IsPadWord(words[i])) continue;
+        parsed.namesPad = true;
+        if (!ParsePadWord(words[i], parsed.pad, problem)) return std::nullopt;
+    }
+    return parsed;
 }
 
 std::string LineError(std::size_t lineNumber, const std::string& problem) {
@@ -119,6 +165,7 @@ ScriptedKeyboard::ScriptedKeyboard(std::vector<Step> timeline) : steps(std::move
 std::optional<ScriptedKeyboard> ScriptedKeyboard::FromText(std::string_view text,
                                                            std::string& error) {
     std::vector<Step> steps;
+    bool usesPad = false;
     std::size_t lineNumber = 0;
     std::size_t lineStart = 0;
     while (lineStart <= text.size()) {
@@ -138,9 +185,13 @@ std::optional<ScriptedKeyboard> ScriptedKeyboard::FromText(std::string_view text
             error = LineError(lineNumber, problem);
             return std::nullopt;
         }
-        steps.push_back({parsed->frame, parsed->held});
+        steps.push_back({parsed->frame, parsed->held, parsed->pad});
+        usesPad = usesPad || parsed->namesPad;
     }
-    return ScriptedKeyboard(std::move(steps));
+    ScriptedKeyboard keyboard(std::move(steps));
+    keyboard.usesPad = usesPad;
+    keyboard.currentPad.connected = usesPad;
+    return keyboard;
 }
 
 std::optional<ScriptedKeyboard> ScriptedKeyboard::FromFile(const std::string& path,
@@ -170,9 +221,12 @@ void ScriptedKeyboard::SetFrame(int frame) {
     const auto after = std::upper_bound(steps.begin(), steps.end(), frame,
                                         [](int f, const Step& step) { return f < step.frame; });
     current.fill(0);
+    currentPad = PadState{};
+    currentPad.connected = usesPad;
     if (after == steps.begin()) {
         return;
     }
+    if (usesPad) currentPad = std::prev(after)->pad;
     const std::bitset<256>& held = std::prev(after)->held;
     for (std::size_t code = 0; code < held.size(); ++code) {
         current[code] = held[code] ? keyHeldValue : 0;
