@@ -1,7 +1,7 @@
 // Windows bitmaps: the SDL-based decoder and the texture manager's loading
 // of a .bmp into a (mip-mapped) texture.
 
-#include "FuzzSupport.h"
+#include "WindowlessEngine.h"
 #include "engine/platform/BmpDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

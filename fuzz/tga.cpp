@@ -1,7 +1,7 @@
 // TGA images: the reader, the texture manager's loading of a .tga into a
 // texture, and writing an image read: it must read back the same.
 
-#include "FuzzSupport.h"
+#include "WindowlessEngine.h"
 #include "graphics/TgaImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,6 @@
 #include "engine/Game.h"
 
+#include "engine/DataFiles.h"
 #include "actors/Hero.h"
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
@@ -278,7 +279,7 @@ Game::SaveHeader Game::ReadSaveHeader(std::int16_t slot) {
 
 std::string Game::ReadSave(const std::string& path, SaveGameRecord& save) {
     std::string problem = savefile::Read(path, save);
-    if (problem.empty() && !engine->FileExists(engine->folders.room + save.roomFile + "." + "rer", false)) {
+    if (problem.empty() && !engine->FileExists(engine->folders.room + save.roomFile + extension::room, false)) {
         problem = "its room '" + save.roomFile + "' does not exist";
     }
     return problem;

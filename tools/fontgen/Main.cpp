@@ -9,10 +9,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "FontAtlas.h"
+#include "engine/FileIO.h"
 
 namespace {
 
@@ -49,8 +49,6 @@ int main(int argc, char** argv) {
         !pelra::WriteTga((folder / "digital.tga").string(), ToTga(digitalAtlas))) {
         return Fail("cannot write the atlases into '" + folder.string() + "'");
     }
-    std::ofstream list(folder / "font.ini", std::ios::binary);
-    list << WidthFile(widths);
-    if (!list.flush()) return Fail("cannot write '" + (folder / "font.ini").string() + "'");
+    if (!pelra::WriteTextFile((folder / "font.ini").string(), WidthFile(widths))) return Fail("cannot write '" + (folder / "font.ini").string() + "'");
     return 0;
 }

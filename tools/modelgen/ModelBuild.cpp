@@ -1,7 +1,6 @@
 #include "ModelBuild.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,6 +8,8 @@
 #include "graphics/BmpWriter.h"
 #include "MeshBuilder.h"
 #include "Skeleton.h"
+#include "engine/DataFiles.h"
+#include "engine/FileIO.h"
 #include "graphics/TgaImage.h"
 
 namespace pelra::modelgen {
@@ -88,9 +89,7 @@ void WriteMs3d(const fs::path& path, const ms3d::File& file) {
 
 void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) Fail("cannot write '" + path.string() + "'");
+    if (!WriteTextFile(path.string(), text)) Fail("cannot write '" + path.string() + "'");
 }
 
 std::string FileName(const std::string& stem) { return fs::path(stem).filename().string(); }
@@ -160,10 +159,6 @@ void WriteModel(const BuiltModel& model, const fs::path& modelFolder) {
     for (const SkinImage& skin : model.skins) WriteSkin(skin, modelFolder);
 }
 
-std::string ModelListText(const std::vector<std::string>& stems) {
-    std::string text = "[MODEL_FILENAME]\n";
-    for (const std::string& stem : stems) text += stem + '\n';
-    return text + '\n';
-}
+std::string ModelListText(const std::vector<std::string>& stems) { return KeywordListText(modelListKeyword, stems); }
 
 }  // namespace pelra::modelgen

@@ -18,9 +18,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "graphics/BmpWriter.h"
 #include "Canvas.h"
 #include "Recipes.h"
+#include "engine/DataFiles.h"
+#include "engine/FileIO.h"
+#include "graphics/BmpWriter.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TgaImage.h"
 
@@ -112,11 +114,9 @@ void CheckList(const std::vector<std::string>& names) {
 }
 
 void WriteList(const fs::path& path, const std::vector<std::string>& names) {
-    std::ofstream list(path, std::ios::binary);
-    list << "[TEXTURE_FILENAME]\n";
-    for (const std::string& name : names) list << name << '\n';
-    list << '\n';  // the short line that closes the block
-    if (!list) Fail("cannot write '" + path.string() + "'");
+    if (!pelra::WriteTextFile(path.string(), pelra::KeywordListText(pelra::textureListKeyword, names))) {
+        Fail("cannot write '" + path.string() + "'");
+    }
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         CheckList(listed);
         WriteGroup(source, "art", art);
         const std::vector<std::string> worldNames = WriteGroup(source, "world", world);
-        WriteList(art / "loadtexture.ini", listed);
+        WriteList(art / pelra::textureListFile, listed);
         std::printf("pelra-texgen: %zu listed and %zu world textures written\n", listed.size(), worldNames.size());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pelra-texgen: %s\n", error.what());
