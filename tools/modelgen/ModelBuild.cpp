@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ToolRun.h"
 #include "AnimationBuilder.h"
 #include "graphics/BmpWriter.h"
 #include "MeshBuilder.h"
@@ -22,7 +23,7 @@ constexpr std::size_t longestLine = 254;
 constexpr std::size_t largestDescriptionLines = 4;
 constexpr std::size_t largestAnimationCount = 49;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using tools::Fail;
 
 std::string Number(double value) {
     char text[32];

@@ -14,6 +14,7 @@
 #include "JsonLayout.h"
 #include "RoomData.h"
 #include "RoomJson.h"
+#include "ToolRun.h"
 #include "engine/FileIO.h"
 
 namespace {
@@ -49,21 +50,18 @@ cell kinds and up to 60 rows of up to 60 codes; row z, column x), "lights",
 A field left out takes the class's default.
 )";
 
-int Fail(const std::string& text) {
-    std::cerr << "pelra-room: " << text << "\n";
-    return 1;
-}
+using pelra::tools::Fail;
 
 int Build(const std::string& source, const std::string& target) {
     std::ifstream in(source);
-    if (!in) return Fail("cannot open '" + source + "'");
+    if (!in) Fail("cannot open '" + source + "'");
     nlohmann::ordered_json json;
     std::vector<std::string> problems;
     RoomData room;
     try {
         json = nlohmann::ordered_json::parse(in);
     } catch (const nlohmann::json::parse_error& error) {
-        return Fail(source + ": " + error.what());
+        Fail(source + ": " + error.what());
     }
     RoomFromJson(json, std::filesystem::path(source).parent_path(), room, problems);
     for (const std::string& problem : problems) std::cerr << source << ": " << problem << "\n";
@@ -71,9 +69,9 @@ int Build(const std::string& source, const std::string& target) {
     const std::string partial = target + ".part";
     {
         FileHandle out(partial, "wb");
-        if (!out) return Fail("cannot write '" + target + "'");
+        if (!out) Fail("cannot write '" + target + "'");
         const std::vector<std::string> tooLong = room.Write(out.get());
-        if (!tooLong.empty()) return Fail("text too long for its field: " + tooLong.front());
+        if (!tooLong.empty()) Fail("text too long for its field: " + tooLong.front());
     }
     // Replaced whole, so a failed build never leaves half a room behind.
     std::filesystem::rename(partial, target);
@@ -90,8 +88,8 @@ bool ReadRoom(const std::string& path, RoomData& room, RoomFileResult& result) {
 int Dump(const std::string& path) {
     RoomData room;
     RoomFileResult result;
-    if (!ReadRoom(path, room, result)) return Fail("cannot open '" + path + "'");
-    if (!result.Ok()) return Fail(result.Describe(path) + " (try: pelra-room check)");
+    if (!ReadRoom(path, room, result)) Fail("cannot open '" + path + "'");
+    if (!result.Ok()) Fail(result.Describe(path) + " (try: pelra-room check)");
     std::cout << LayoutJson(RoomToJson(room)) << "\n";
     return 0;
 }
@@ -105,21 +103,18 @@ int Check(const std::string& path, std::optional<fs::path> folder) {
     }
     GameData data(*folder);
     if (!fs::is_directory(data.RoomFolder())) {
-        return Fail("'" + folder->string() + "' is no game folder: it has no data/world/room/");
+        Fail("'" + folder->string() + "' is no game folder: it has no data/world/room/");
     }
     return CheckRoomFile(path, &data, std::cout) ? 0 : 1;
 }
 
 int CheckAll(const fs::path& folder) {
-    if (!fs::is_directory(folder)) return Fail("no folder '" + folder.string() + "'");
+    if (!fs::is_directory(folder)) Fail("no folder '" + folder.string() + "'");
     GameData data(folder);
     return CheckAllRooms(data, std::cout) ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::cout << usage;
         return args.empty() ? 2 : 0;
@@ -131,4 +126,11 @@ int main(int argc, char** argv) {
     if (args[0] == "check" && args.size() == 4 && args[2] == "--data") return Check(args[1], fs::path(args[3]));
     std::cerr << usage;
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return pelra::tools::RunTool("pelra-room", [&] { return Run(args); });
 }

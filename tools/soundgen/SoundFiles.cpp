@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "ToolRun.h"
 #include "Render.h"
 #include "engine/DataFiles.h"
 #include "engine/FileIO.h"
@@ -14,7 +15,7 @@ namespace pelra::soundgen {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using tools::Fail;
 
 }  // namespace
 
