@@ -5,7 +5,7 @@
 #include "engine/ByteStream.h"
 #include "engine/FileIO.h"
 
-namespace pelra::texgen {
+namespace pelra {
 
 bool WriteBmp(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb, int bits,
               std::string& why) {
@@ -86,4 +86,4 @@ bool WriteBmp(const std::string& path, int width, int height, const std::vector<
     return true;
 }
 
-}  // namespace pelra::texgen
+}  // namespace pelra

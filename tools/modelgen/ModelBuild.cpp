@@ -71,7 +71,7 @@ void WriteSkin(const SkinImage& skin, const fs::path& folder) {
     fs::create_directories(base.parent_path());
     const std::vector<std::uint8_t> rgb = skin.pattern.RgbBytes();
     std::string why;
-    if (!texgen::WriteBmp(base.string() + ".bmp", skin.pattern.size, skin.pattern.size, rgb, 24, why)) {
+    if (!WriteBmp(base.string() + ".bmp", skin.pattern.size, skin.pattern.size, rgb, 24, why)) {
         Fail("cannot write '" + base.string() + ".bmp': " + why);
     }
     TgaImage image;

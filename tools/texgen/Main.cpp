@@ -84,8 +84,8 @@ void WriteTexture(const json& texture, const fs::path& folder) {
     } else if (format == "bmp" || format == "bmp8") {
         fs::remove(tga);
         std::string why;
-        if (!pelra::texgen::WriteBmp(bmp.string(), width, height, canvas.BottomUpBytes(false), format == "bmp8" ? 8 : 24,
-                                     why)) {
+        const int bits = format == "bmp8" ? 8 : 24;
+        if (!pelra::WriteBmp(bmp.string(), width, height, canvas.BottomUpBytes(false), bits, why)) {
             Fail("'" + bmp.string() + "': " + why);
         }
     } else {
