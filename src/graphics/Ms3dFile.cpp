@@ -31,6 +31,10 @@ public:
     // Whether the rest of the file holds count bytes more; asked before a
     // count read from the file makes anything grow.
     virtual bool Holds(std::size_t count) = 0;
+    // The 16-bit count of a list of what, each record at least recordBytes
+    // long. The reader refuses (false, with why in problem) a count missing
+    // or beyond the end of the file.
+    virtual bool Count(const char* what, std::size_t recordBytes, std::size_t& count, std::string& problem) = 0;
 };
 
 // Every caller checks Left() (through Holds or before a record of fixed
@@ -46,6 +50,16 @@ public:
     void Vector(const char*, Vec3& value) override { value = in.V3(); }
     void Text(const char*, std::string& value, std::size_t width) override { value = in.Text(width); }
     bool Holds(std::size_t count) override { return count <= in.Left(); }
+    bool Count(const char* what, std::size_t recordBytes, std::size_t& count, std::string& problem) override {
+        if (in.Left() < 2) {
+            problem = std::string("the file ends before the ") + what + " count";
+            return false;
+        }
+        count = in.U16();
+        if (count * recordBytes <= in.Left()) return true;
+        problem = std::string("the ") + what + " count (" + Number(count) + ") goes beyond the end of the file";
+        return false;
+    }
 
 private:
     ByteReader& in;
@@ -62,6 +76,10 @@ public:
     void Vector(const char*, Vec3& value) override { out.V3(value); }
     void Text(const char*, std::string& value, std::size_t width) override { out.Text(value, width); }
     bool Holds(std::size_t) override { return true; }
+    bool Count(const char*, std::size_t, std::size_t& count, std::string&) override {
+        out.U16(static_cast<std::uint16_t>(count));
+        return true;
+    }
 
     ByteWriter out;
 };
@@ -92,7 +110,8 @@ void DescribeTriangle(FieldVisitor& record, Triangle& triangle) {
     record.U8("group", triangle.group);
 }
 
-// A list's 16-bit count as stored; the caller has checked that it fits.
+// A list's 16-bit count as stored; the writer's caller has checked that it
+// fits.
 std::uint16_t StoredCount(std::size_t size) { return static_cast<std::uint16_t>(size); }
 
 // False, with what is wrong in problem, when the file cannot hold the
@@ -178,63 +197,76 @@ bool CountFits(std::size_t count, const std::string& what, std::string& problem)
     return false;
 }
 
+// A list: its count, then each record, which describe gives with its index
+// and which may fail with why in problem.
+template <typename Item, typename DescribeItem>
+bool DescribeList(FieldVisitor& record, const char* what, std::size_t recordBytes, std::vector<Item>& items,
+                  std::string& problem, DescribeItem describe) {
+    std::size_t count = items.size();
+    if (!record.Count(what, recordBytes, count, problem)) return false;
+    items.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!describe(items[i], i)) return false;
+    }
+    return true;
+}
+
+// A record whose size depends on its content: false, with why in problem,
+// when the file cannot hold it.
+template <typename Item>
+bool DescribeGrowing(FieldVisitor& record, const char* what, std::size_t fixedBytes, Item& item, std::size_t index,
+                     std::string& problem, bool (*describe)(FieldVisitor&, Item&, std::string&)) {
+    const std::string place = std::string(what) + " (" + Number(index) + ")";
+    if (!record.Holds(fixedBytes)) {
+        problem = place + " is cut short";
+        return false;
+    }
+    std::string why;
+    if (describe(record, item, why)) return true;
+    problem = place + " " + why;
+    return false;
+}
+
+// The whole file in order; false, with why in problem, where the reader
+// finds the file cut short or a count beyond its end.
+bool DescribeFile(FieldVisitor& record, File& file, std::string& problem) {
+    if (!record.Holds(headerBytes)) {
+        problem = "the file ends inside the header";
+        return false;
+    }
+    DescribeHeader(record, file);
+    auto fixed = [&record](auto describe) {
+        return [&record, describe](auto& item, std::size_t) {
+            describe(record, item);
+            return true;
+        };
+    };
+    if (!DescribeList(record, "vertex", vertexBytes, file.vertices, problem, fixed(DescribeVertex)) ||
+        !DescribeList(record, "triangle", triangleBytes, file.triangles, problem, fixed(DescribeTriangle)) ||
+        !DescribeList(record, "group", groupFixedBytes, file.groups, problem, [&](Group& group, std::size_t g) {
+            return DescribeGrowing(record, "group", groupFixedBytes, group, g, problem, DescribeGroup);
+        }) ||
+        !DescribeList(record, "material", materialBytes, file.materials, problem, fixed(DescribeMaterial))) {
+        return false;
+    }
+    if (!record.Holds(keyframerBytes + 2)) {
+        problem = "the file ends before the animation data";
+        return false;
+    }
+    DescribeAnimation(record, file);
+    // Whatever follows the joints (comments, extra data) is not needed.
+    return DescribeList(record, "joint", jointFixedBytes, file.joints, problem, [&](Joint& joint, std::size_t j) {
+        return DescribeGrowing(record, "joint", jointFixedBytes, joint, j, problem, DescribeJoint);
+    });
+}
+
 }  // namespace
 
 std::optional<File> Decode(const std::uint8_t* data, std::size_t size, std::string& problem) {
     ByteReader in(data, size);
     FieldReader fields(in);
     File file;
-    auto fail = [&problem](std::string text) {
-        problem = std::move(text);
-        return std::optional<File>();
-    };
-    // The count of a list of records of at least recordBytes each; false
-    // when it is missing or goes beyond the end of the file.
-    auto readCount = [&](const char* what, std::size_t recordBytes, std::size_t& count) {
-        if (in.Left() < 2) {
-            problem = std::string("the file ends before the ") + what + " count";
-            return false;
-        }
-        count = in.U16();
-        if (count * recordBytes <= in.Left()) return true;
-        problem = std::string("the ") + what + " count (" + Number(count) + ") goes beyond the end of the file";
-        return false;
-    };
-
-    if (in.Left() < headerBytes) return fail("the file ends inside the header");
-    DescribeHeader(fields, file);
-
-    std::size_t count = 0;
-    if (!readCount("vertex", vertexBytes, count)) return std::nullopt;
-    file.vertices.resize(count);
-    for (Vertex& vertex : file.vertices) DescribeVertex(fields, vertex);
-
-    if (!readCount("triangle", triangleBytes, count)) return std::nullopt;
-    file.triangles.resize(count);
-    for (Triangle& triangle : file.triangles) DescribeTriangle(fields, triangle);
-
-    if (!readCount("group", groupFixedBytes, count)) return std::nullopt;
-    file.groups.resize(count);
-    for (std::size_t g = 0; g < count; ++g) {
-        if (in.Left() < groupFixedBytes) return fail("group (" + Number(g) + ") is cut short");
-        std::string why;
-        if (!DescribeGroup(fields, file.groups[g], why)) return fail("group (" + Number(g) + ") " + why);
-    }
-
-    if (!readCount("material", materialBytes, count)) return std::nullopt;
-    file.materials.resize(count);
-    for (Material& material : file.materials) DescribeMaterial(fields, material);
-
-    if (in.Left() < keyframerBytes + 2) return fail("the file ends before the animation data");
-    DescribeAnimation(fields, file);
-    if (!readCount("joint", jointFixedBytes, count)) return std::nullopt;
-    file.joints.resize(count);
-    for (std::size_t j = 0; j < count; ++j) {
-        if (in.Left() < jointFixedBytes) return fail("joint (" + Number(j) + ") is cut short");
-        std::string why;
-        if (!DescribeJoint(fields, file.joints[j], why)) return fail("joint (" + Number(j) + ") " + why);
-    }
-    // Whatever follows the joints (comments, extra data) is not needed.
+    if (!DescribeFile(fields, file, problem)) return std::nullopt;
     return file;
 }
 
@@ -288,19 +320,7 @@ std::optional<std::vector<std::uint8_t>> Encode(const File& file, std::string& p
     // The visitors take fields by reference both ways, as room records do.
     File stored = file;
     FieldWriter fields;
-    std::string unused;
-    DescribeHeader(fields, stored);
-    fields.out.U16(StoredCount(stored.vertices.size()));
-    for (Vertex& vertex : stored.vertices) DescribeVertex(fields, vertex);
-    fields.out.U16(StoredCount(stored.triangles.size()));
-    for (Triangle& triangle : stored.triangles) DescribeTriangle(fields, triangle);
-    fields.out.U16(StoredCount(stored.groups.size()));
-    for (Group& group : stored.groups) DescribeGroup(fields, group, unused);
-    fields.out.U16(StoredCount(stored.materials.size()));
-    for (Material& material : stored.materials) DescribeMaterial(fields, material);
-    DescribeAnimation(fields, stored);
-    fields.out.U16(StoredCount(stored.joints.size()));
-    for (Joint& joint : stored.joints) DescribeJoint(fields, joint, unused);
+    DescribeFile(fields, stored, problem);
     return std::move(fields.out.bytes);
 }
 
