@@ -1,6 +1,7 @@
 #include "graphics/Ms3dFile.h"
 
 #include "engine/ByteStream.h"
+#include "engine/FileIO.h"
 
 namespace pelra::ms3d {
 
@@ -327,14 +328,12 @@ std::optional<std::vector<std::uint8_t>> Encode(const File& file, std::string& p
 bool Write(const std::string& path, const File& file, std::string& problem) {
     const std::optional<std::vector<std::uint8_t>> bytes = Encode(file, problem);
     if (!bytes) return false;
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
-    if (stream == nullptr) {
+    FileHandle stream(path, "wb");
+    if (!stream) {
         problem = "'" + path + "' cannot be opened for writing";
         return false;
     }
-    const bool written = std::fwrite(bytes->data(), 1, bytes->size(), stream) == bytes->size();
-    const bool closed = std::fclose(stream) == 0;
-    if (!written || !closed) {
+    if (std::fwrite(bytes->data(), 1, bytes->size(), stream.get()) != bytes->size() || std::fflush(stream.get()) != 0) {
         problem = "'" + path + "' cannot be written";
         return false;
     }
