@@ -1,8 +1,8 @@
 #pragma once
 
-// Shared by the fuzz targets: a private working folder, an engine without a
-// window whose error boxes are only counted, and the splitting of one input
-// into the several files a reader takes together.
+// Shared by the fuzz targets: a private working folder, files and streams in
+// memory, and the splitting of one input into the several files a reader
+// takes together. The engine without a window is in WindowlessEngine.h.
 
 #include <unistd.h>
 
@@ -16,12 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/FileIO.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Dialogs.h"
-#include "graphics/Renderer.h"
-#include "graphics/TextureManager.h"
 
 namespace pelra::fuzz {
 
@@ -190,75 +185,5 @@ inline void WriteModelFiles(const std::filesystem::path& folder, const FileIO& i
                                         }
                                     }}});
 }
-
-// Boxes are counted, never shown.
-class CountingDialogs : public platform::Dialogs {
-public:
-    void Show(const std::string&, const std::string& text, platform::DialogIcon) override {
-        ++shown;
-        last = text;
-    }
-    bool AskYesNo(const std::string&, const std::string&) override { return true; }
-
-    int shown = 0;
-    std::string last;
-};
-
-class StoppedClock : public platform::Clock {
-public:
-    std::int32_t Milliseconds() override { return now; }
-    std::int32_t now = 0;
-};
-
-// Stands in for OpenGL. Every pixel it is given is read, so a buffer shorter
-// than its stated size shows up under AddressSanitizer.
-class TouchingTextureDevice : public TextureDevice {
-public:
-    bool Available() override { return true; }
-    std::int32_t MaxSize() override { return 2048; }
-    std::uint32_t Create(std::int32_t width, std::int32_t height, std::int32_t channels, const std::uint8_t* pixels,
-                         bool) override {
-        Check(width > 0 && height > 0 && (channels == 3 || channels == 4), "texture of a bad size or depth");
-        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                                  static_cast<std::size_t>(channels);
-        unsigned sum = 0;
-        for (std::size_t i = 0; i < bytes; ++i) sum += pixels[i];
-        checksum ^= sum;
-        lastWidth = width;
-        lastHeight = height;
-        // Names stay below noGlName however many textures a process makes.
-        nextName = nextName % 9000 + 1;
-        return nextName;
-    }
-    void LevelSize(std::uint32_t, std::int32_t& width, std::int32_t& height) override {
-        width = lastWidth;
-        height = lastHeight;
-    }
-    void Delete(std::uint32_t) override {}
-
-    std::uint32_t nextName = 0;
-    std::int32_t lastWidth = 0;
-    std::int32_t lastHeight = 0;
-    unsigned checksum = 0;
-};
-
-// An engine as the unit tests make it: no window, no sound device, the log
-// kept in memory only, textures going to a touching device.
-struct WindowlessEngine {
-    WindowlessEngine() {
-        engine.fileIO->engine = &engine;
-        TextureManager& textures = *engine.renderer->textures;
-        textures.engine = &engine;
-        textures.renderer = engine.renderer.get();
-        auto touching = std::make_unique<TouchingTextureDevice>();
-        device = touching.get();
-        textures.device = std::move(touching);
-    }
-
-    StoppedClock clock;
-    CountingDialogs dialogs;
-    Engine engine{clock, dialogs};
-    TouchingTextureDevice* device = nullptr;
-};
 
 }  // namespace pelra::fuzz

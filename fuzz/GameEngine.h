@@ -3,7 +3,7 @@
 // A windowless engine with its game, room and 2D layer connected, as the
 // game's own frames use them.
 
-#include "FuzzSupport.h"
+#include "WindowlessEngine.h"
 #include "engine/platform/Keyboard.h"
 #include "effects/SoundSystem.h"
 #include "engine/Game.h"

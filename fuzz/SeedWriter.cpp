@@ -70,7 +70,9 @@ void Bitmaps() {
     for (const auto& [layout, name] : layouts) {
         // One bit per pixel holds only two colours.
         const test::Picture colours = picture(layout == BmpLayout::Info1 ? 2 : 6);
-        Seed("bmp", std::string(name) + ".bmp", test::BmpBuilder::Build(colours, layout));
+        const std::string bitmap = test::BmpBuilder::Build(colours, layout);
+        Seed("bmp", std::string(name) + ".bmp", bitmap);
+        Seed("texture", std::string(name) + ".bmp", bitmap);
     }
 }
 
@@ -81,9 +83,11 @@ void Images() {
         image.height = 2;
         image.bitsPerPixel = bits;
         for (std::size_t i = 0; i < image.ByteCount(); ++i) image.pixels.push_back(static_cast<std::uint8_t>(i * 13));
-        const fs::path path = out / "tga" / ("rgb" + std::to_string(bits) + ".tga");
-        fs::create_directories(path.parent_path());
-        WriteTga(path.string(), image);
+        for (const char* target : {"tga", "texture"}) {
+            const fs::path path = out / target / ("rgb" + std::to_string(bits) + ".tga");
+            fs::create_directories(path.parent_path());
+            WriteTga(path.string(), image);
+        }
     }
     RgbImage png;
     png.width = 3;

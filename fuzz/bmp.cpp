@@ -1,29 +1,22 @@
-// Windows bitmaps: the SDL-based decoder and the texture manager's loading
-// of a .bmp into a (mip-mapped) texture.
+// Windows bitmaps: the format library's reading of a bitmap's headers and
+// the mending of its pixel data. The SDL-based decoding and the texture
+// manager's loading are the texture target's.
 
 #include "FuzzSupport.h"
-#include "engine/platform/BmpDecoder.h"
+#include "graphics/BmpFile.h"
+#include "graphics/TextureManager.h"  // the pixel limit only
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pelra;
-    const std::filesystem::path& folder = fuzz::WorkFolder();
-    static fuzz::WindowlessEngine windowless;
-    const std::string path = (folder / "art/fuzz.bmp").string();
+    const std::string path = (fuzz::WorkFolder() / "fuzz.bmp").string();
     fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
-    platform::DecodedBitmap bitmap;
+    std::vector<std::uint8_t> bytes;
     std::string why;
-    if (platform::DecodeBmp(path, maxPicturePixels, bitmap, why)) {
-        fuzz::Check(bitmap.width > 0 && bitmap.height > 0, "a decoded bitmap has no pixels");
-        fuzz::Check(static_cast<std::int64_t>(bitmap.width) * bitmap.height <= maxPicturePixels,
-                    "a decoded bitmap is larger than allowed");
-        fuzz::Check(bitmap.rgb.size() == static_cast<std::size_t>(bitmap.width) * bitmap.height * 3,
-                    "a decoded bitmap holds the wrong number of bytes");
-    } else {
-        fuzz::Check(!why.empty() && bitmap.rgb.empty(), "a refused bitmap without a reason or left filled");
+    // Mended bytes need not be a bitmap any more (a damaged pixel offset can
+    // cut the headers off); the decoder refuses those.
+    if (!ReadMendedBmp(path, maxPicturePixels, bytes, why)) {
+        fuzz::Check(!why.empty(), "a refused bitmap without a reason");
     }
-
-    std::uint32_t glName = noGlName;
-    windowless.engine.renderer->textures->LoadTexture(folder.string() + "/art/", "fuzz", glName);
     return 0;
 }

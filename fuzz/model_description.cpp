@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "FuzzSupport.h"
+#include "WindowlessEngine.h"
 #include "graphics/Model.h"
 #include "graphics/ModelEngine.h"
 #include "graphics/Ms3dFile.h"

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-#include "FuzzSupport.h"
+#include "WindowlessEngine.h"
 #include "graphics/Model.h"
 #include "graphics/ModelEngine.h"
 

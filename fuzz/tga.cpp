@@ -1,5 +1,5 @@
-// TGA images: the reader, the texture manager's loading of a .tga into a
-// texture, and writing an image read: it must read back the same.
+// TGA images: the reader, and writing an image read: it must read back the
+// same. The texture manager's loading of a .tga is the texture target's.
 
 #include "FuzzSupport.h"
 #include "graphics/TgaImage.h"
@@ -7,7 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pelra;
     const std::filesystem::path& folder = fuzz::WorkFolder();
-    static fuzz::WindowlessEngine windowless;
     const std::string path = (folder / "art/fuzz.tga").string();
     fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
@@ -27,9 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         fuzz::Check(image.pixels.empty() && image.width == 0 && image.height == 0, "a refused image is not left empty");
     }
-
-    std::uint32_t glName = noGlName;
-    const bool loaded = windowless.engine.renderer->textures->LoadTexture(folder.string() + "/art/", "fuzz", glName);
-    fuzz::Check(loaded == (glName != noGlName), "the texture name disagrees with the result");
     return 0;
 }

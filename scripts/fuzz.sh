@@ -75,6 +75,7 @@ for target in "${targets[@]}"; do
     keyword_file) copy_found keyword_file "$game" '*.ini' ;;
     tga) copy_found tga "$game" '*.tga' ;;
     bmp) copy_found bmp "$game" '*.bmp' ;;
+    texture) copy_found texture "$game" '*.tga' '*.bmp' ;;
     key_timeline) copy_found key_timeline "$top/scripts" '*.keys' ;;
     model_load)
       # Each model with its description and its first animation.

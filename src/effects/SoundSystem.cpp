@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/DataFiles.h"
 #include "effects/SampleDecoder.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
@@ -48,11 +49,11 @@ bool SoundSystem::OpenOutput() {
 void SoundSystem::LoadSoundList() {
     engine->LogLine("Loading sounds...");
     lastSound = -1;
-    const std::string path = engine->folders.sound + "loadsound." + "ini";
+    const std::string path = engine->folders.sound + soundListFile;
     if (engine->FileExists(path, true)) {
         FileHandle list(path, "r");
         const FileIO& io = *engine->fileIO;
-        io.ReadSections(list.get(), {{"[SOUND_FILENAME]", [&](std::FILE* in) {
+        io.ReadSections(list.get(), {{soundListKeyword, [&](std::FILE* in) {
                                           for (const std::string& name : io.ReadList(in)) {
                                               LoadSound(static_cast<std::int16_t>(lastSound + 1), name);
                                           }
@@ -72,8 +73,8 @@ void SoundSystem::LoadSound(std::int16_t index, const std::string& name) {
     Entry& entry = sounds[static_cast<std::size_t>(index)];
     FreeSample(entry);
     entry.name = name;
-    std::string path = engine->folders.sound + name + "." + "wav";
-    if (!engine->FileExists(path, false)) path = engine->folders.sound + name + "." + "mp3";
+    std::string path = engine->folders.sound + name + extension::wav;
+    if (!engine->FileExists(path, false)) path = engine->folders.sound + name + extension::mp3;
     if (!engine->FileExists(path, false)) {
         engine->ReportError(module, "Sound file '" + engine->folders.sound + name + "' not found!");
         return;

@@ -31,7 +31,6 @@ Engine::Engine(platform::Clock& clock, platform::Dialogs& dialogs) : clock(clock
 Engine::~Engine() = default;
 
 void Engine::ReadConfig() {
-    fileIO->engine = this;
     const std::string path = folders.root + "pelra." + "ini";
     if (!FileExists(path, true)) return;
     FileHandle file(path, "r");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataFiles.h"
+
 namespace pelra {
 
 namespace platform {
@@ -22,20 +24,6 @@ class SoundSystem;
 class ModelEngine;
 class MathService;
 class FileIO;
-
-// Folders of the data tree, relative to the working directory.
-struct DataFolders {
-    std::string root = "./";
-    std::string art = root + "art/";
-    std::string data = root + "data/";
-    std::string model = data + "model/";
-    std::string world = data + "world/";
-    std::string messages = world + "messages/";
-    std::string room = world + "room/";
-    std::string savegame = world + "savegame/";
-    std::string music = "music/";
-    std::string sound = root + "sound/";
-};
 
 struct Colour {
     float red = 1.0f;
@@ -108,7 +96,7 @@ public:
     std::int16_t colourDepth = 32;
     bool fullscreen = false;
 
-    const DataFolders folders;
+    const DataFolders folders;  // relative to the working directory
 
     std::int32_t previousClock = 0;
     std::int32_t currentClock = 0;

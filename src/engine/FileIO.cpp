@@ -1,10 +1,11 @@
 #include "engine/FileIO.h"
 
+#include "engine/ByteStream.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include <cerrno>
@@ -21,36 +22,40 @@ void SlashesForward(std::string& text) {
     std::replace(text.begin(), text.end(), '\\', '/');
 }
 
-// Reads up to count bytes; whatever the stream cannot give stays zero.
+// Reads N bytes; a short read leaves a partial tail, so the result is kept
+// all-or-nothing: whatever the stream cannot give makes every byte zero.
 template <std::size_t N>
-std::array<unsigned char, N> ReadRaw(std::FILE* stream) {
-    std::array<unsigned char, N> bytes{};
-    if (std::fread(bytes.data(), 1, N, stream) != N) {
-        // A short read leaves a partial tail; keep the result all-or-nothing.
-        bytes.fill(0);
-    }
+std::array<std::uint8_t, N> ReadRaw(std::FILE* stream) {
+    std::array<std::uint8_t, N> bytes{};
+    if (std::fread(bytes.data(), 1, N, stream) != N) bytes.fill(0);
     return bytes;
 }
 
+template <std::size_t N>
+ByteReader Over(const std::array<std::uint8_t, N>& bytes) {
+    return ByteReader(bytes.data(), bytes.size());
+}
+
+void WriteBytes(std::FILE* stream, const ByteWriter& out) { std::fwrite(out.bytes.data(), 1, out.bytes.size(), stream); }
+
 std::string ReadFixedString(std::FILE* stream, std::size_t width) {
-    std::uint8_t length = 0;
-    std::string chars(width, '\0');
-    if (std::fread(&length, 1, 1, stream) != 1 || std::fread(chars.data(), 1, width, stream) != width) {
-        return {};
-    }
+    std::vector<std::uint8_t> bytes(1 + width);
+    if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return {};
+    ByteReader in(bytes.data(), bytes.size());
+    const std::uint8_t length = in.U8();
     // The text ends at its length or at the first zero byte, whichever is first.
-    chars.resize(std::min<std::size_t>({length, width, chars.find('\0')}));
+    std::string chars = in.Text(width);
+    chars.resize(std::min<std::size_t>(length, chars.size()));
     SlashesForward(chars);
     return chars;
 }
 
 bool WriteFixedString(std::FILE* stream, std::string_view text, std::size_t width) {
     if (text.size() > width) return false;
-    std::string chars(width, '\0');
-    std::copy(text.begin(), text.end(), chars.begin());
-    const auto length = static_cast<std::uint8_t>(text.size());
-    std::fwrite(&length, 1, 1, stream);
-    std::fwrite(chars.data(), 1, width, stream);
+    ByteWriter out;
+    out.U8(static_cast<std::uint8_t>(text.size()));
+    out.Text(std::string(text), width);
+    WriteBytes(stream, out);
     return true;
 }
 
@@ -170,19 +175,9 @@ void FileIO::ReadSections(std::FILE* stream, std::initializer_list<KeywordSectio
 
 std::uint8_t FileIO::ReadByte(std::FILE* stream) const { return ReadRaw<1>(stream)[0]; }
 
-std::int16_t FileIO::ReadInt16(std::FILE* stream) const {
-    const auto b = ReadRaw<2>(stream);
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
-}
+std::int16_t FileIO::ReadInt16(std::FILE* stream) const { return Over(ReadRaw<2>(stream)).I16(); }
 
-float FileIO::ReadFloat32(std::FILE* stream) const {
-    const auto b = ReadRaw<4>(stream);
-    const std::uint32_t bits = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                               (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+float FileIO::ReadFloat32(std::FILE* stream) const { return Over(ReadRaw<4>(stream)).F32(); }
 
 Vec3 FileIO::ReadVec3(std::FILE* stream) const {
     Vec3 v;
@@ -199,17 +194,15 @@ std::string FileIO::ReadLongString(std::FILE* stream) const { return ReadFixedSt
 void FileIO::WriteByte(std::FILE* stream, std::uint8_t value) const { std::fwrite(&value, 1, 1, stream); }
 
 void FileIO::WriteInt16(std::FILE* stream, std::int16_t value) const {
-    const auto bits = static_cast<std::uint16_t>(value);
-    const unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>(bits >> 8)};
-    std::fwrite(bytes, 1, 2, stream);
+    ByteWriter out;
+    out.I16(value);
+    WriteBytes(stream, out);
 }
 
 void FileIO::WriteFloat32(std::FILE* stream, float value) const {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>((bits >> 8) & 0xFF),
-                                    static_cast<unsigned char>((bits >> 16) & 0xFF), static_cast<unsigned char>(bits >> 24)};
-    std::fwrite(bytes, 1, 4, stream);
+    ByteWriter out;
+    out.F32(value);
+    WriteBytes(stream, out);
 }
 
 void FileIO::WriteVec3(std::FILE* stream, Vec3 value) const {
@@ -224,6 +217,18 @@ bool FileIO::WriteShortString(std::FILE* stream, std::string_view text) const {
 
 bool FileIO::WriteLongString(std::FILE* stream, std::string_view text) const {
     return WriteFixedString(stream, text, longStringChars);
+}
+
+std::string KeywordListText(std::string_view keyword, const std::vector<std::string>& entries) {
+    std::string text(keyword);
+    text += '\n';
+    for (const std::string& entry : entries) text += entry + '\n';
+    return text + '\n';
+}
+
+bool WriteTextFile(const std::string& path, std::string_view text) {
+    FileHandle file(path, "wb");
+    return file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() && std::fflush(file.get()) == 0;
 }
 
 bool SyncFolder(const std::string& folder) {

@@ -12,8 +12,6 @@
 
 namespace pelra {
 
-class Engine;
-
 // A keyword line and the reader of the section that follows it.
 struct KeywordSection {
     std::string_view keyword;
@@ -25,8 +23,6 @@ struct KeywordSection {
 // unpadded. Reads past the end give an empty line or zero bytes.
 class FileIO {
 public:
-    Engine* engine = nullptr;
-
     static constexpr int maxChunk = 254;
     static constexpr std::size_t shortStringChars = 32;
     static constexpr std::size_t longStringChars = 255;
@@ -68,6 +64,13 @@ std::int32_t ParseInt(std::string_view line);
 float ParseFloat(std::string_view line);
 bool ParseBool(std::string_view line);
 }  // namespace keyword
+
+// A keyword list as ReadSections and ReadList take it: the keyword line,
+// one entry a line and the short line that closes the list.
+std::string KeywordListText(std::string_view keyword, const std::vector<std::string>& entries);
+
+// Writes text as the whole file at path; false when it cannot be written.
+[[nodiscard]] bool WriteTextFile(const std::string& path, std::string_view text);
 
 // RAII owner of a C stream, for callers that open files for FileIO.
 class FileHandle {

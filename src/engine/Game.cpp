@@ -4,6 +4,7 @@
 
 #include "actors/Hero.h"
 #include "effects/SoundSystem.h"
+#include "engine/DataFiles.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/SaveFile.h"
@@ -304,7 +305,7 @@ Game::SaveHeader Game::ReadSaveHeader(std::int16_t slot) {
 
 std::string Game::ReadSave(const std::string& path, SaveGameRecord& save) {
     std::string problem = savefile::Read(path, save);
-    if (problem.empty() && !engine->FileExists(engine->folders.room + save.roomFile + "." + "rer", false)) {
+    if (problem.empty() && !engine->FileExists(engine->folders.room + save.roomFile + extension::room, false)) {
         problem = "its room '" + save.roomFile + "' does not exist";
     }
     return problem;

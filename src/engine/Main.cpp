@@ -23,7 +23,7 @@
 #include "engine/platform/ScriptedKeyboard.h"
 #include "engine/platform/SdlKeyboard.h"
 #include "engine/platform/Window.h"
-#include "graphics/PngImage.h"
+#include "graphics/FrameCapture.h"
 #include "graphics/Renderer.h"
 #include "world/MathService.h"
 

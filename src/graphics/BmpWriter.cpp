@@ -1,23 +1,11 @@
 #include "graphics/BmpWriter.h"
 
-#include <fstream>
 #include <map>
 
-namespace pelra::texgen {
+#include "engine/ByteStream.h"
+#include "engine/FileIO.h"
 
-namespace {
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-}  // namespace
+namespace pelra {
 
 bool WriteBmp(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb, int bits,
               std::string& why) {
@@ -46,24 +34,25 @@ bool WriteBmp(const std::string& path, int width, int height, const std::vector<
     const std::uint32_t offset = 14 + 40 + paletteBytes;
     const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
 
-    std::vector<std::uint8_t> out;
+    ByteWriter header;
+    header.U8('B');
+    header.U8('M');
+    header.U32(offset + imageBytes);
+    header.U32(0);
+    header.U32(offset);
+    header.U32(40);
+    header.I32(width);
+    header.I32(height);  // positive: rows bottom-up
+    header.U16(1);
+    header.U16(static_cast<std::uint16_t>(bits));
+    header.U32(0);  // uncompressed
+    header.U32(imageBytes);
+    header.U32(2835);  // 72 dots per inch
+    header.U32(2835);
+    header.U32(bits == 8 ? 256 : 0);
+    header.U32(0);
+    std::vector<std::uint8_t>& out = header.bytes;
     out.reserve(offset + imageBytes);
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, offset + imageBytes);
-    Put32(out, 0);
-    Put32(out, offset);
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(width));
-    Put32(out, static_cast<std::uint32_t>(height));  // positive: rows bottom-up
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(bits));
-    Put32(out, 0);  // uncompressed
-    Put32(out, imageBytes);
-    Put32(out, 2835);  // 72 dots per inch
-    Put32(out, 2835);
-    Put32(out, bits == 8 ? 256 : 0);
-    Put32(out, 0);
     if (bits == 8) {
         std::vector<std::uint8_t> entries(256 * 4, 0);
         for (const auto& [key, index] : palette) {
@@ -87,13 +76,14 @@ bool WriteBmp(const std::string& path, int width, int height, const std::vector<
         }
         while (out.size() - rowStart < rowBytes) out.push_back(0);
     }
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!file) {
+    FileHandle file(path, "wb");
+    const bool written = file && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size() &&
+                         std::fflush(file.get()) == 0;
+    if (!written) {
         why = "cannot write the file";
         return false;
     }
     return true;
 }
 
-}  // namespace pelra::texgen
+}  // namespace pelra

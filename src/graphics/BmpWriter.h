@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace pelra::texgen {
+namespace pelra {
 
 // Writes a bottom-up Windows bitmap with an info header from RGB rows given
 // bottom-up. With bits 24 the colours are stored as they are; with bits 8 a
@@ -13,4 +13,4 @@ namespace pelra::texgen {
 bool WriteBmp(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb, int bits,
               std::string& why);
 
-}  // namespace pelra::texgen
+}  // namespace pelra

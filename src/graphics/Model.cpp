@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/DataFiles.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "graphics/Ms3dFile.h"
@@ -90,7 +91,7 @@ std::string Model::Folder() const { return engine->folders.model; }
 
 void Model::Load(const std::string& stem) {
     fileName = stem;
-    path = Folder() + stem + "." + "ms3d";
+    path = Folder() + stem + extension::model;
     if (!ReadMesh()) return;
     std::array<std::string, animationLimit> animationNames;
     ReadDescription(animationNames);
@@ -207,7 +208,7 @@ bool Model::TakeMesh(const ms3d::File& file) {
 }
 
 void Model::ReadDescription(std::array<std::string, animationLimit>& animationNames) {
-    const std::string descriptionPath = Folder() + fileName + "." + "ini";
+    const std::string descriptionPath = Folder() + fileName + extension::keywords;
     if (!engine->FileExists(descriptionPath, true)) return;
     FileHandle stream(descriptionPath, "r");
     const FileIO& io = *engine->fileIO;
@@ -282,7 +283,7 @@ void Model::LoadAnimation(Animation& animation) {
     // which draws the model as it stands.
     animation.joints.assign(modelJoints, Joint{});
     animation.matrices.assign(modelJoints, JointMatrices{});
-    const std::string animationPath = Folder() + fileName + "_" + animation.name + "." + "ms3d";
+    const std::string animationPath = Folder() + fileName + "_" + animation.name + extension::model;
     if (!engine->FileExists(animationPath, true)) return;
     std::string problem;
     const std::optional<ms3d::File> file = ReadFile(animationPath, problem);
@@ -393,7 +394,7 @@ void Model::LoadSkins() {
     TextureManager& textures = *engine->renderer->textures;
     for (int j = 0; j < skinCount; ++j) {
         const std::string skinName = j == 0 ? fileName : fileName + Engine::FormatInt(j);
-        if (engine->FileExists(Folder() + skinName + "." + "bmp", false)) {
+        if (engine->FileExists(Folder() + skinName + extension::bmp, false)) {
             textures.LoadTexture(Folder(), skinName, skins[static_cast<std::size_t>(j)]);
         }
     }

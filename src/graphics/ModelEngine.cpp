@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/DataFiles.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "world/Entity.h"
@@ -27,12 +28,12 @@ void ModelEngine::Init() {
     }
     engine->LogLine("Loading models...");
     lastIndex = -1;
-    const std::string listPath = engine->folders.model + "loadmodel." + "ini";
+    const std::string listPath = engine->folders.model + modelListFile;
     if (!engine->FileExists(listPath, true)) return;
     FileHandle list(listPath, "r");
     bool refused = false;
     engine->fileIO->ReadSections(list.get(), {
-        {"[MODEL_FILENAME]", [&](std::FILE* s) { ReadList(s, listPath, refused); }},
+        {modelListKeyword, [&](std::FILE* s) { ReadList(s, listPath, refused); }},
     });
     listLast = lastIndex;
     engine->LogLine(Engine::FormatInt(lastIndex + 1) + " Models loaded!");
@@ -75,7 +76,7 @@ void ModelEngine::LoadTileModels() {
         if (name.size() < 2) continue;
         // Tile model i always takes the same slot, so a new room overwrites
         // the previous room's in place.
-        LoadSlot(static_cast<std::int16_t>(listLast + 1 + i), "world/" + name);
+        LoadSlot(static_cast<std::int16_t>(listLast + 1 + i), worldModelFolder + name);
         ++count;
     }
     engine->LogLine(Engine::FormatInt(count) + " Models loaded!");

@@ -1,6 +1,7 @@
 #include "graphics/Ms3dFile.h"
 
-#include <cstring>
+#include "engine/ByteStream.h"
+#include "engine/FileIO.h"
 
 namespace pelra::ms3d {
 
@@ -14,86 +15,168 @@ constexpr std::size_t countLimit = 0xFFFF;
 
 std::string Number(std::size_t n) { return std::to_string(n); }
 
-// Little-endian reads over a byte range. Every caller checks Left() before
-// reading, so the reads themselves need no test.
-class Cursor {
+// Walks the fields of an MS3D record in file order. Each record's layout is
+// written once, as a Describe function calling these in order; decoding and
+// encoding are visitors over it.
+class FieldVisitor {
 public:
-    Cursor(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    virtual ~FieldVisitor() = default;
+    virtual void U8(const char* name, std::uint8_t& value) = 0;
+    virtual void I8(const char* name, std::int8_t& value) = 0;
+    virtual void U16(const char* name, std::uint16_t& value) = 0;
+    virtual void I32(const char* name, std::int32_t& value) = 0;
+    virtual void F32(const char* name, float& value) = 0;
+    virtual void Vector(const char* name, Vec3& value) = 0;
+    // A zero-filled character field of width bytes.
+    virtual void Text(const char* name, std::string& value, std::size_t width) = 0;
+    // Whether the rest of the file holds count bytes more; asked before a
+    // count read from the file makes anything grow.
+    virtual bool Holds(std::size_t count) = 0;
+    // The 16-bit count of a list of what, each record at least recordBytes
+    // long. The reader refuses (false, with why in problem) a count missing
+    // or beyond the end of the file.
+    virtual bool Count(const char* what, std::size_t recordBytes, std::size_t& count, std::string& problem) = 0;
+};
 
-    std::size_t Left() const { return size - at; }
-    std::uint8_t U8() { return data[at++]; }
-    std::int8_t I8() { return static_cast<std::int8_t>(U8()); }
-    std::uint16_t U16() {
-        const auto value = static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
-        at += 2;
-        return value;
-    }
-    std::uint32_t U32() {
-        const std::uint32_t value = static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
-                                    (static_cast<std::uint32_t>(data[at + 2]) << 16) |
-                                    (static_cast<std::uint32_t>(data[at + 3]) << 24);
-        at += 4;
-        return value;
-    }
-    float F32() {
-        const std::uint32_t bits = U32();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    Vec3 V3() {
-        Vec3 v;
-        v.x = F32();
-        v.y = F32();
-        v.z = F32();
-        return v;
-    }
-    // A zero-filled character field; the text ends at the first zero.
-    std::string Text(std::size_t width) {
-        const auto* chars = reinterpret_cast<const char*>(data + at);
-        std::size_t length = 0;
-        while (length < width && chars[length] != '\0') ++length;
-        at += width;
-        return std::string(chars, length);
+// Every caller checks Left() (through Holds or before a record of fixed
+// size), so the reads never come short.
+class FieldReader : public FieldVisitor {
+public:
+    explicit FieldReader(ByteReader& in) : in(in) {}
+    void U8(const char*, std::uint8_t& value) override { value = in.U8(); }
+    void I8(const char*, std::int8_t& value) override { value = in.I8(); }
+    void U16(const char*, std::uint16_t& value) override { value = in.U16(); }
+    void I32(const char*, std::int32_t& value) override { value = in.I32(); }
+    void F32(const char*, float& value) override { value = in.F32(); }
+    void Vector(const char*, Vec3& value) override { value = in.V3(); }
+    void Text(const char*, std::string& value, std::size_t width) override { value = in.Text(width); }
+    bool Holds(std::size_t count) override { return count <= in.Left(); }
+    bool Count(const char* what, std::size_t recordBytes, std::size_t& count, std::string& problem) override {
+        if (in.Left() < 2) {
+            problem = std::string("the file ends before the ") + what + " count";
+            return false;
+        }
+        count = in.U16();
+        if (count * recordBytes <= in.Left()) return true;
+        problem = std::string("the ") + what + " count (" + Number(count) + ") goes beyond the end of the file";
+        return false;
     }
 
 private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
+    ByteReader& in;
 };
 
-class Writer {
+// The caller has checked every text and count first (Fits, CountFits).
+class FieldWriter : public FieldVisitor {
 public:
-    void U8(std::uint8_t value) { bytes.push_back(value); }
-    void U16(std::uint16_t value) {
-        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-    }
-    void U32(std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-    }
-    void F32(float value) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        U32(bits);
-    }
-    void V3(Vec3 v) {
-        F32(v.x);
-        F32(v.y);
-        F32(v.z);
-    }
-    void Floats(const std::array<float, 4>& values) {
-        for (float value : values) F32(value);
-    }
-    // The caller has checked that the text fits.
-    void Text(const std::string& text, std::size_t width) {
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.insert(bytes.end(), width - text.size(), 0);
+    void U8(const char*, std::uint8_t& value) override { out.U8(value); }
+    void I8(const char*, std::int8_t& value) override { out.I8(value); }
+    void U16(const char*, std::uint16_t& value) override { out.U16(value); }
+    void I32(const char*, std::int32_t& value) override { out.I32(value); }
+    void F32(const char*, float& value) override { out.F32(value); }
+    void Vector(const char*, Vec3& value) override { out.V3(value); }
+    void Text(const char*, std::string& value, std::size_t width) override { out.Text(value, width); }
+    bool Holds(std::size_t) override { return true; }
+    bool Count(const char*, std::size_t, std::size_t& count, std::string&) override {
+        out.U16(static_cast<std::uint16_t>(count));
+        return true;
     }
 
-    std::vector<std::uint8_t> bytes;
+    ByteWriter out;
 };
+
+void DescribeHeader(FieldVisitor& record, File& file) {
+    for (char& c : file.id) {
+        auto byte = static_cast<std::uint8_t>(c);
+        record.U8("id", byte);
+        c = static_cast<char>(byte);
+    }
+    record.I32("version", file.version);
+}
+
+void DescribeVertex(FieldVisitor& record, Vertex& vertex) {
+    record.U8("flags", vertex.flags);
+    record.Vector("position", vertex.position);
+    record.I8("bone", vertex.bone);
+    record.U8("referenceCount", vertex.referenceCount);
+}
+
+void DescribeTriangle(FieldVisitor& record, Triangle& triangle) {
+    record.U16("flags", triangle.flags);
+    for (std::uint16_t& index : triangle.vertices) record.U16("vertex", index);
+    for (Vec3& normal : triangle.normals) record.Vector("normal", normal);
+    for (float& s : triangle.s) record.F32("s", s);
+    for (float& t : triangle.t) record.F32("t", t);
+    record.U8("smoothingGroup", triangle.smoothingGroup);
+    record.U8("group", triangle.group);
+}
+
+// A list's 16-bit count as stored; the writer's caller has checked that it
+// fits.
+std::uint16_t StoredCount(std::size_t size) { return static_cast<std::uint16_t>(size); }
+
+// False, with what is wrong in problem, when the file cannot hold the
+// triangle list the group names.
+bool DescribeGroup(FieldVisitor& record, Group& group, std::string& problem) {
+    record.U8("flags", group.flags);
+    record.Text("name", group.name, nameChars);
+    std::uint16_t count = StoredCount(group.triangles.size());
+    record.U16("triangleCount", count);
+    if (!record.Holds(count * std::size_t{2} + 1)) {
+        problem = "lists more triangles (" + Number(count) + ") than the file holds";
+        return false;
+    }
+    group.triangles.resize(count);
+    for (std::uint16_t& index : group.triangles) record.U16("triangle", index);
+    record.I8("material", group.material);
+    return true;
+}
+
+void DescribeMaterial(FieldVisitor& record, Material& material) {
+    record.Text("name", material.name, nameChars);
+    for (auto* colour : {&material.ambient, &material.diffuse, &material.specular, &material.emissive}) {
+        for (float& value : *colour) record.F32("colour", value);
+    }
+    record.F32("shininess", material.shininess);
+    record.F32("transparency", material.transparency);
+    record.U8("mode", material.mode);
+    record.Text("texture", material.texture, fileNameChars);
+    record.Text("alphaMap", material.alphaMap, fileNameChars);
+}
+
+void DescribeAnimation(FieldVisitor& record, File& file) {
+    record.F32("fps", file.fps);
+    record.F32("currentTime", file.currentTime);
+    record.I32("totalFrames", file.totalFrames);
+}
+
+void DescribeKeyframe(FieldVisitor& record, Keyframe& key) {
+    record.F32("time", key.time);
+    record.Vector("value", key.value);
+}
+
+// False, with what is wrong in problem, when the file cannot hold the keys
+// the joint names.
+bool DescribeJoint(FieldVisitor& record, Joint& joint, std::string& problem) {
+    record.U8("flags", joint.flags);
+    record.Text("name", joint.name, nameChars);
+    record.Text("parent", joint.parent, nameChars);
+    record.Vector("rotation", joint.rotation);
+    record.Vector("position", joint.position);
+    std::uint16_t rotationCount = StoredCount(joint.rotationKeys.size());
+    std::uint16_t positionCount = StoredCount(joint.positionKeys.size());
+    record.U16("rotationKeyCount", rotationCount);
+    record.U16("positionKeyCount", positionCount);
+    if (!record.Holds((static_cast<std::size_t>(rotationCount) + positionCount) * keyframeBytes)) {
+        problem = "lists more keys (" + Number(rotationCount) + " + " + Number(positionCount) + ") than the file holds";
+        return false;
+    }
+    joint.rotationKeys.resize(rotationCount);
+    joint.positionKeys.resize(positionCount);
+    for (Keyframe& key : joint.rotationKeys) DescribeKeyframe(record, key);
+    for (Keyframe& key : joint.positionKeys) DescribeKeyframe(record, key);
+    return true;
+}
 
 // A text fits when it is no longer than its field and has no zero byte, which
 // would end it early on reading.
@@ -115,122 +198,76 @@ bool CountFits(std::size_t count, const std::string& what, std::string& problem)
     return false;
 }
 
-void ReadKeys(Cursor& in, std::vector<Keyframe>& keys, std::uint16_t count) {
-    keys.resize(count);
-    for (Keyframe& key : keys) {
-        key.time = in.F32();
-        key.value = in.V3();
+// A list: its count, then each record, which describe gives with its index
+// and which may fail with why in problem.
+template <typename Item, typename DescribeItem>
+bool DescribeList(FieldVisitor& record, const char* what, std::size_t recordBytes, std::vector<Item>& items,
+                  std::string& problem, DescribeItem describe) {
+    std::size_t count = items.size();
+    if (!record.Count(what, recordBytes, count, problem)) return false;
+    items.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!describe(items[i], i)) return false;
     }
+    return true;
+}
+
+// A record whose size depends on its content: false, with why in problem,
+// when the file cannot hold it.
+template <typename Item>
+bool DescribeGrowing(FieldVisitor& record, const char* what, std::size_t fixedBytes, Item& item, std::size_t index,
+                     std::string& problem, bool (*describe)(FieldVisitor&, Item&, std::string&)) {
+    const std::string place = std::string(what) + " (" + Number(index) + ")";
+    if (!record.Holds(fixedBytes)) {
+        problem = place + " is cut short";
+        return false;
+    }
+    std::string why;
+    if (describe(record, item, why)) return true;
+    problem = place + " " + why;
+    return false;
+}
+
+// The whole file in order; false, with why in problem, where the reader
+// finds the file cut short or a count beyond its end.
+bool DescribeFile(FieldVisitor& record, File& file, std::string& problem) {
+    if (!record.Holds(headerBytes)) {
+        problem = "the file ends inside the header";
+        return false;
+    }
+    DescribeHeader(record, file);
+    auto fixed = [&record](auto describe) {
+        return [&record, describe](auto& item, std::size_t) {
+            describe(record, item);
+            return true;
+        };
+    };
+    if (!DescribeList(record, "vertex", vertexBytes, file.vertices, problem, fixed(DescribeVertex)) ||
+        !DescribeList(record, "triangle", triangleBytes, file.triangles, problem, fixed(DescribeTriangle)) ||
+        !DescribeList(record, "group", groupFixedBytes, file.groups, problem, [&](Group& group, std::size_t g) {
+            return DescribeGrowing(record, "group", groupFixedBytes, group, g, problem, DescribeGroup);
+        }) ||
+        !DescribeList(record, "material", materialBytes, file.materials, problem, fixed(DescribeMaterial))) {
+        return false;
+    }
+    if (!record.Holds(keyframerBytes + 2)) {
+        problem = "the file ends before the animation data";
+        return false;
+    }
+    DescribeAnimation(record, file);
+    // Whatever follows the joints (comments, extra data) is not needed.
+    return DescribeList(record, "joint", jointFixedBytes, file.joints, problem, [&](Joint& joint, std::size_t j) {
+        return DescribeGrowing(record, "joint", jointFixedBytes, joint, j, problem, DescribeJoint);
+    });
 }
 
 }  // namespace
 
 std::optional<File> Decode(const std::uint8_t* data, std::size_t size, std::string& problem) {
-    Cursor in(data, size);
+    ByteReader in(data, size);
+    FieldReader fields(in);
     File file;
-    auto fail = [&problem](std::string text) {
-        problem = std::move(text);
-        return std::optional<File>();
-    };
-
-    if (in.Left() < headerBytes) return fail("the file ends inside the header");
-    for (char& c : file.id) c = static_cast<char>(in.U8());
-    file.version = static_cast<std::int32_t>(in.U32());
-
-    if (in.Left() < 2) return fail("the file ends before the vertex count");
-    const std::size_t vertexCount = in.U16();
-    if (vertexCount * vertexBytes > in.Left()) {
-        return fail("the vertex count (" + Number(vertexCount) + ") goes beyond the end of the file");
-    }
-    file.vertices.resize(vertexCount);
-    for (Vertex& vertex : file.vertices) {
-        vertex.flags = in.U8();
-        vertex.position = in.V3();
-        vertex.bone = in.I8();
-        vertex.referenceCount = in.U8();
-    }
-
-    if (in.Left() < 2) return fail("the file ends before the triangle count");
-    const std::size_t triangleCount = in.U16();
-    if (triangleCount * triangleBytes > in.Left()) {
-        return fail("the triangle count (" + Number(triangleCount) + ") goes beyond the end of the file");
-    }
-    file.triangles.resize(triangleCount);
-    for (Triangle& triangle : file.triangles) {
-        triangle.flags = in.U16();
-        for (std::uint16_t& index : triangle.vertices) index = in.U16();
-        for (Vec3& normal : triangle.normals) normal = in.V3();
-        for (float& s : triangle.s) s = in.F32();
-        for (float& t : triangle.t) t = in.F32();
-        triangle.smoothingGroup = in.U8();
-        triangle.group = in.U8();
-    }
-
-    if (in.Left() < 2) return fail("the file ends before the group count");
-    const std::size_t groupCount = in.U16();
-    if (groupCount * groupFixedBytes > in.Left()) {
-        return fail("the group count (" + Number(groupCount) + ") goes beyond the end of the file");
-    }
-    file.groups.resize(groupCount);
-    for (std::size_t g = 0; g < groupCount; ++g) {
-        Group& group = file.groups[g];
-        if (in.Left() < groupFixedBytes) return fail("group (" + Number(g) + ") is cut short");
-        group.flags = in.U8();
-        group.name = in.Text(nameChars);
-        const std::size_t count = in.U16();
-        if (count * 2 + 1 > in.Left()) {
-            return fail("group (" + Number(g) + ") lists more triangles (" + Number(count) + ") than the file holds");
-        }
-        group.triangles.resize(count);
-        for (std::uint16_t& index : group.triangles) index = in.U16();
-        group.material = in.I8();
-    }
-
-    if (in.Left() < 2) return fail("the file ends before the material count");
-    const std::size_t materialCount = in.U16();
-    if (materialCount * materialBytes > in.Left()) {
-        return fail("the material count (" + Number(materialCount) + ") goes beyond the end of the file");
-    }
-    file.materials.resize(materialCount);
-    for (Material& material : file.materials) {
-        material.name = in.Text(nameChars);
-        for (auto* colour : {&material.ambient, &material.diffuse, &material.specular, &material.emissive}) {
-            for (float& value : *colour) value = in.F32();
-        }
-        material.shininess = in.F32();
-        material.transparency = in.F32();
-        material.mode = in.U8();
-        material.texture = in.Text(fileNameChars);
-        material.alphaMap = in.Text(fileNameChars);
-    }
-
-    if (in.Left() < keyframerBytes + 2) return fail("the file ends before the animation data");
-    file.fps = in.F32();
-    file.currentTime = in.F32();
-    file.totalFrames = static_cast<std::int32_t>(in.U32());
-    const std::size_t jointCount = in.U16();
-    if (jointCount * jointFixedBytes > in.Left()) {
-        return fail("the joint count (" + Number(jointCount) + ") goes beyond the end of the file");
-    }
-    file.joints.resize(jointCount);
-    for (std::size_t j = 0; j < jointCount; ++j) {
-        Joint& joint = file.joints[j];
-        if (in.Left() < jointFixedBytes) return fail("joint (" + Number(j) + ") is cut short");
-        joint.flags = in.U8();
-        joint.name = in.Text(nameChars);
-        joint.parent = in.Text(nameChars);
-        joint.rotation = in.V3();
-        joint.position = in.V3();
-        const std::uint16_t rotationKeys = in.U16();
-        const std::uint16_t positionKeys = in.U16();
-        if ((static_cast<std::size_t>(rotationKeys) + positionKeys) * keyframeBytes > in.Left()) {
-            return fail("joint (" + Number(j) + ") lists more keys (" + Number(rotationKeys) + " + " +
-                        Number(positionKeys) + ") than the file holds");
-        }
-        ReadKeys(in, joint.rotationKeys, rotationKeys);
-        ReadKeys(in, joint.positionKeys, positionKeys);
-    }
-    // Whatever follows the joints (comments, extra data) is not needed.
+    if (!DescribeFile(fields, file, problem)) return std::nullopt;
     return file;
 }
 
@@ -281,80 +318,22 @@ std::optional<std::vector<std::uint8_t>> Encode(const File& file, std::string& p
         }
     }
 
-    Writer out;
-    for (char c : file.id) out.U8(static_cast<std::uint8_t>(c));
-    out.U32(static_cast<std::uint32_t>(file.version));
-    out.U16(static_cast<std::uint16_t>(file.vertices.size()));
-    for (const Vertex& vertex : file.vertices) {
-        out.U8(vertex.flags);
-        out.V3(vertex.position);
-        out.U8(static_cast<std::uint8_t>(vertex.bone));
-        out.U8(vertex.referenceCount);
-    }
-    out.U16(static_cast<std::uint16_t>(file.triangles.size()));
-    for (const Triangle& triangle : file.triangles) {
-        out.U16(triangle.flags);
-        for (std::uint16_t index : triangle.vertices) out.U16(index);
-        for (Vec3 normal : triangle.normals) out.V3(normal);
-        for (float s : triangle.s) out.F32(s);
-        for (float t : triangle.t) out.F32(t);
-        out.U8(triangle.smoothingGroup);
-        out.U8(triangle.group);
-    }
-    out.U16(static_cast<std::uint16_t>(file.groups.size()));
-    for (const Group& group : file.groups) {
-        out.U8(group.flags);
-        out.Text(group.name, nameChars);
-        out.U16(static_cast<std::uint16_t>(group.triangles.size()));
-        for (std::uint16_t index : group.triangles) out.U16(index);
-        out.U8(static_cast<std::uint8_t>(group.material));
-    }
-    out.U16(static_cast<std::uint16_t>(file.materials.size()));
-    for (const Material& material : file.materials) {
-        out.Text(material.name, nameChars);
-        out.Floats(material.ambient);
-        out.Floats(material.diffuse);
-        out.Floats(material.specular);
-        out.Floats(material.emissive);
-        out.F32(material.shininess);
-        out.F32(material.transparency);
-        out.U8(material.mode);
-        out.Text(material.texture, fileNameChars);
-        out.Text(material.alphaMap, fileNameChars);
-    }
-    out.F32(file.fps);
-    out.F32(file.currentTime);
-    out.U32(static_cast<std::uint32_t>(file.totalFrames));
-    out.U16(static_cast<std::uint16_t>(file.joints.size()));
-    for (const Joint& joint : file.joints) {
-        out.U8(joint.flags);
-        out.Text(joint.name, nameChars);
-        out.Text(joint.parent, nameChars);
-        out.V3(joint.rotation);
-        out.V3(joint.position);
-        out.U16(static_cast<std::uint16_t>(joint.rotationKeys.size()));
-        out.U16(static_cast<std::uint16_t>(joint.positionKeys.size()));
-        for (const auto* keys : {&joint.rotationKeys, &joint.positionKeys}) {
-            for (const Keyframe& key : *keys) {
-                out.F32(key.time);
-                out.V3(key.value);
-            }
-        }
-    }
-    return std::move(out.bytes);
+    // The visitors take fields by reference both ways, as room records do.
+    File stored = file;
+    FieldWriter fields;
+    DescribeFile(fields, stored, problem);
+    return std::move(fields.out.bytes);
 }
 
 bool Write(const std::string& path, const File& file, std::string& problem) {
     const std::optional<std::vector<std::uint8_t>> bytes = Encode(file, problem);
     if (!bytes) return false;
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
-    if (stream == nullptr) {
+    FileHandle stream(path, "wb");
+    if (!stream) {
         problem = "'" + path + "' cannot be opened for writing";
         return false;
     }
-    const bool written = std::fwrite(bytes->data(), 1, bytes->size(), stream) == bytes->size();
-    const bool closed = std::fclose(stream) == 0;
-    if (!written || !closed) {
+    if (std::fwrite(bytes->data(), 1, bytes->size(), stream.get()) != bytes->size() || std::fflush(stream.get()) != 0) {
         problem = "'" + path + "' cannot be written";
         return false;
     }

@@ -24,7 +24,4 @@ bool WritePng(const std::string& path, const RgbImage& image);
 // Nothing when the file is no PNG, is damaged or holds more than maxPngPixels.
 std::optional<RgbImage> ReadPng(const std::string& path);
 
-// The frame drawn so far in the back buffer, as an image of the given size.
-RgbImage CaptureFrame(int width, int height);
-
 }  // namespace pelra

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/DataFiles.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/platform/BmpDecoder.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* moduleTexture = "QB_TEXTURE";
 constexpr const char* moduleMultitexture = "QB_MULTITEXTURE";
-constexpr const char* listKeyword = "[TEXTURE_FILENAME]";
 
 // The size the mip-map builder would pick: each side to a power of two (the
 // lower one unless the two bits below the top one are set), halved while
@@ -161,13 +161,13 @@ TextureManager::~TextureManager() = default;
 void TextureManager::Init() {
     engine->LogLine("Loading textures...");
     lastIndex = -1;
-    const std::string path = engine->folders.art + "loadtexture." + "ini";
+    const std::string path = engine->folders.art + textureListFile;
     if (!engine->FileExists(path, true)) return;
     {
         FileHandle file(path, "r");
         bool tableFull = false;
         const FileIO& io = *engine->fileIO;
-        io.ReadSections(file.get(), {{listKeyword, [&](std::FILE* stream) {
+        io.ReadSections(file.get(), {{textureListKeyword, [&](std::FILE* stream) {
                                           for (const std::string& name : io.ReadList(stream)) {
                                               if (lastIndex + 1 < entryCount) {
                                                   AddEntry(name);
@@ -204,14 +204,14 @@ void TextureManager::ResolveWellKnown() {
 }
 
 bool TextureManager::LoadTexture(const std::string& folder, const std::string& name, std::uint32_t& glName) {
-    const std::string tgaPath = folder + name + "." + "tga";
+    const std::string tgaPath = folder + name + extension::tga;
     if (engine->FileExists(tgaPath, false)) {
         engine->LogLine(" TGA Texture loaded: '" + name + "'");
         if (!engine->FileExists(tgaPath, true)) return false;
         return LoadTga(tgaPath, name, glName);
     }
     engine->LogLine(" Texture loaded: '" + name + "'");
-    const std::string bmpPath = folder + name + "." + "bmp";
+    const std::string bmpPath = folder + name + extension::bmp;
     if (!engine->FileExists(bmpPath, true)) return false;
     return LoadBmp(bmpPath, name, glName);
 }

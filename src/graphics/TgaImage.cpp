@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/ByteStream.h"
 #include "engine/FileIO.h"
 
 namespace pelra {
@@ -36,9 +37,10 @@ TgaStatus ReadOpened(std::FILE* stream, std::int64_t maxPixels, TgaImage& image)
     }
     std::array<std::uint8_t, 6> info{};
     if (std::fread(info.data(), 1, info.size(), stream) != info.size()) return TgaStatus::BadHeader;
-    const std::int32_t width = info[0] | (info[1] << 8);
-    const std::int32_t height = info[2] | (info[3] << 8);
-    const std::int32_t bits = info[4];
+    ByteReader in(info.data(), info.size());
+    const std::int32_t width = in.U16();
+    const std::int32_t height = in.U16();
+    const std::int32_t bits = in.U8();
     if (width == 0 || height == 0) return TgaStatus::BadSize;
     if (bits != 24 && bits != 32) return TgaStatus::BadDepth;
     if (static_cast<std::int64_t>(width) * height > maxPixels) return TgaStatus::TooLarge;
@@ -72,17 +74,15 @@ bool WriteTga(const std::string& path, const TgaImage& image) {
     if (image.pixels.size() != image.ByteCount()) return false;
     FileHandle file(path, "wb");
     if (!file) return false;
-    std::array<std::uint8_t, 18> header{};
-    std::copy(trueColourHeader.begin(), trueColourHeader.end(), header.begin());
-    header[12] = static_cast<std::uint8_t>(image.width & 0xFF);
-    header[13] = static_cast<std::uint8_t>(image.width >> 8);
-    header[14] = static_cast<std::uint8_t>(image.height & 0xFF);
-    header[15] = static_cast<std::uint8_t>(image.height >> 8);
-    header[16] = static_cast<std::uint8_t>(image.bitsPerPixel);
-    header[17] = image.bitsPerPixel == 32 ? alphaBits : 0;
+    ByteWriter header;
+    for (std::uint8_t byte : trueColourHeader) header.U8(byte);
+    header.U16(static_cast<std::uint16_t>(image.width));
+    header.U16(static_cast<std::uint16_t>(image.height));
+    header.U8(static_cast<std::uint8_t>(image.bitsPerPixel));
+    header.U8(image.bitsPerPixel == 32 ? alphaBits : 0);
     std::vector<std::uint8_t> stored = image.pixels;
     SwapRedAndBlue(stored, static_cast<std::size_t>(image.Channels()));
-    return std::fwrite(header.data(), 1, header.size(), file.get()) == header.size() &&
+    return std::fwrite(header.bytes.data(), 1, header.bytes.size(), file.get()) == header.bytes.size() &&
            std::fwrite(stored.data(), 1, stored.size(), file.get()) == stored.size() &&
            std::fflush(file.get()) == 0;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/DataFiles.h"
 #include "engine/FileIO.h"
 #include "engine/Game.h"
 #include "graphics/Renderer.h"
@@ -151,7 +152,7 @@ void Layer2D::ConnectParts() {
 void Layer2D::Shutdown() {}
 
 void Layer2D::LoadGlyphWidths() {
-    const std::string path = engine->folders.art + "font/font." + "ini";
+    const std::string path = engine->folders.font + fontWidthFile;
     if (!engine->FileExists(path, true)) return;
     FileHandle file(path, "r");
     for (int row = 0; row < glyphRows; ++row) ParseGlyphWidthLine(row, engine->fileIO->ReadLine(file.get()));

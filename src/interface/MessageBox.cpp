@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/DataFiles.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
 #include "engine/Game.h"
@@ -50,7 +51,7 @@ MessageBox::FileText MessageBox::ReadFile(const FileIO& io, std::FILE* file) {
 }
 
 void MessageBox::Show(const std::string& name) {
-    const std::string path = engine->folders.messages + name + "." + "txt";
+    const std::string path = engine->folders.messages + name + extension::message;
     if (!engine->FileExists(path, true)) return;
     engine->LogLine("Loading message text file: '" + path + "' !");
     const bool wasWaiting = Showing() && messageType == waitForInput;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Vec3.h"
+#include "world/RoomFile.h"
 
 namespace pelra {
 
@@ -15,7 +16,7 @@ enum BoxSide : std::int16_t;
 // One 1 x 1 ground cell of the room's 60 x 60 grid.
 class FieldCell {
 public:
-    static constexpr int gridSize = 60;
+    static constexpr int gridSize = roomGridSide;
 
     Engine* engine = nullptr;
     Room* room = nullptr;

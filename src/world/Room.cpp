@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/DataFiles.h"
 #include "effects/SoundSystem.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
@@ -101,7 +102,7 @@ void Room::Clear() {
 
 void Room::LoadRoom(const std::string& roomName) {
     engine->game->currentRoomFile = roomName;
-    const std::string path = engine->folders.room + roomName + "." + "rer";
+    const std::string path = engine->folders.room + roomName + extension::room;
     if (!engine->FileExists(path, true)) return;
     engine->LogLine(" ");
     engine->LogLine("Loading room '" + path + "'");
@@ -143,13 +144,27 @@ const WorldQuad* Room::QuadWithTexture(std::size_t index) const {
     return nullptr;
 }
 
-Entity* Room::NewEntity(int index, std::int16_t typus) {
+void Room::DescribeCell(int x, int z, RecordVisitor& record) { Cell(x, z).DescribeRecord(record); }
+
+void Room::DescribeNewLight(int index, RecordVisitor& record) { lights[index].DescribeRecord(record); }
+
+bool Room::LoadNewEntity(int index, std::int16_t typus, std::FILE* stream) {
     entities[index]->Remove();
     // Records carry no length: a class the game does not know ends reading,
     // and ReadFile reports it with the file's name.
-    if (typus != freeTypus && FindEntityClass(typus) == nullptr) return nullptr;
-    return SpawnEntity(typus, {}, {}, 1.0f);
+    if (typus != freeTypus && FindEntityClass(typus) == nullptr) return false;
+    Entity* entity = SpawnEntity(typus, {}, {}, 1.0f);
+    entity->LoadHeader(stream);
+    entity->Load(stream);
+    return true;
 }
+
+bool Room::DescribeNewQuadHead(int index, RecordVisitor& record) {
+    quads[index].DescribeHead(record);
+    return quads[index].LightmapSizeValid();
+}
+
+void Room::DescribeQuadBody(int index, RecordVisitor& record) { quads[index].DescribeBody(record); }
 
 void Room::LoadTileModels() { engine->modelEngine->LoadTileModels(); }
 

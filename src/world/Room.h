@@ -114,10 +114,13 @@ private:
 private:
     // Reading a room file into the tables.
     RoomHeader& Header() override { return header; }
-    FieldCell& Cell(int x, int z) override { return fields[x * FieldCell::gridSize + z]; }
-    Light* NewLight(int index) override { return &lights[index]; }
-    Entity* NewEntity(int index, std::int16_t typus) override;
-    WorldQuad* NewQuad(int index) override { return &quads[index]; }
+    FieldCell& Cell(int x, int z) { return fields[x * FieldCell::gridSize + z]; }
+    void DescribeCell(int x, int z, RecordVisitor& record) override;
+    void DescribeNewLight(int index, RecordVisitor& record) override;
+    bool LoadNewEntity(int index, std::int16_t typus, std::FILE* stream) override;
+    bool DescribeNewQuadHead(int index, RecordVisitor& record) override;
+    void DescribeQuadBody(int index, RecordVisitor& record) override;
+    void FreeQuad(int index) override { quads[index].MarkFree(); }
     int LightCapacity() const override { return lightCount; }
     int EntityCapacity() const override { return entityCount; }
     int QuadCapacity() const override { return quadCount; }

@@ -2,11 +2,7 @@
 
 #include "engine/FileIO.h"
 #include "engine/Record.h"
-#include "world/Entity.h"
-#include "world/FieldCell.h"
-#include "world/Light.h"
 #include "world/RoomHeader.h"
-#include "world/WorldQuad.h"
 
 namespace pelra {
 
@@ -34,8 +30,8 @@ RoomFileResult ReadHeaderAndCells(std::FILE* stream, RoomFileTarget& target, Rec
     RoomHeader& header = target.Header();
     header.Describe(reader);
     for (std::string& model : header.tileModels) reader.LongText("tileModel", model);
-    for (int x = 0; x < FieldCell::gridSize; ++x) {
-        for (int z = 0; z < FieldCell::gridSize; ++z) target.Cell(x, z).DescribeRecord(reader);
+    for (int x = 0; x < roomGridSide; ++x) {
+        for (int z = 0; z < roomGridSide; ++z) target.DescribeCell(x, z, reader);
     }
     return CutOff(stream) ? Stop(RoomFileProblem::Truncated) : RoomFileResult{};
 }
@@ -45,7 +41,7 @@ RoomFileResult ReadLights(std::FILE* stream, RoomFileTarget& target, RecordReade
     if (CutOff(stream)) return Stop(RoomFileProblem::Truncated);
     if (count < 0 || count > target.LightCapacity()) return Stop(RoomFileProblem::TooManyLights, count, target.LightCapacity());
     for (int k = 0; k < count; ++k) {
-        target.NewLight(k)->DescribeRecord(reader);
+        target.DescribeNewLight(k, reader);
         if (CutOff(stream)) return Stop(RoomFileProblem::Truncated);
     }
     return {};
@@ -59,18 +55,15 @@ RoomFileResult ReadEntities(std::FILE* stream, RoomFileTarget& target) {
     for (int k = 0; k < count; ++k) {
         const std::int16_t typus = io.ReadInt16(stream);
         if (CutOff(stream)) return Stop(RoomFileProblem::Truncated);
-        Entity* entity = target.NewEntity(k, typus);
         // Records carry no length, so nothing after an unknown class can be read.
-        if (entity == nullptr) return Stop(RoomFileProblem::UnknownTypus, typus);
-        entity->LoadHeader(stream);
-        entity->Load(stream);
+        if (!target.LoadNewEntity(k, typus, stream)) return Stop(RoomFileProblem::UnknownTypus, typus);
         if (CutOff(stream)) return Stop(RoomFileProblem::Truncated);
     }
     return {};
 }
 
-RoomFileResult FreeQuad(WorldQuad& quad, RoomFileResult result) {
-    quad.MarkFree();
+RoomFileResult FreeQuad(RoomFileTarget& target, int index, RoomFileResult result) {
+    target.FreeQuad(index);
     return result;
 }
 
@@ -79,13 +72,11 @@ RoomFileResult ReadQuads(std::FILE* stream, RoomFileTarget& target, RecordReader
     if (CutOff(stream)) return Stop(RoomFileProblem::Truncated);
     if (count < 0 || count > target.QuadCapacity()) return Stop(RoomFileProblem::TooManyQuads, count, target.QuadCapacity());
     for (int k = 0; k < count; ++k) {
-        WorldQuad& quad = *target.NewQuad(k);
-        // A quad counts as in use only once its whole record was read.
-        quad.DescribeHead(reader);
-        if (CutOff(stream)) return FreeQuad(quad, Stop(RoomFileProblem::Truncated));
-        if (!quad.LightmapSizeValid()) return FreeQuad(quad, Stop(RoomFileProblem::BadLightmap, k));
-        quad.DescribeBody(reader);
-        if (CutOff(stream)) return FreeQuad(quad, Stop(RoomFileProblem::Truncated));
+        const bool lightmapValid = target.DescribeNewQuadHead(k, reader);
+        if (CutOff(stream)) return FreeQuad(target, k, Stop(RoomFileProblem::Truncated));
+        if (!lightmapValid) return FreeQuad(target, k, Stop(RoomFileProblem::BadLightmap, k));
+        target.DescribeQuadBody(k, reader);
+        if (CutOff(stream)) return FreeQuad(target, k, Stop(RoomFileProblem::Truncated));
     }
     return {};
 }
@@ -108,7 +99,7 @@ std::string RoomFileResult::Describe(const std::string& path) const {
         case RoomFileProblem::UnknownTypus:
             return file + " holds an entity of unknown typus (" + std::to_string(count) + "), reading stopped!";
         case RoomFileProblem::BadLightmap:
-            return file + " holds a lightmap larger than " + std::to_string(WorldQuad::maxLightmapSide) +
+            return file + " holds a lightmap larger than " + std::to_string(roomLightmapSideLimit) +
                    " pixels a side in quad (" + std::to_string(count) + ") !";
     }
     return file + " is damaged!";

@@ -6,23 +6,33 @@
 
 namespace pelra {
 
-class Entity;
-class FieldCell;
-class Light;
-class WorldQuad;
+class RecordVisitor;
 struct RoomHeader;
 
-// Where a room file's content goes while it is read.
+// Ground cells a side of the grid a room file holds, x-major.
+inline constexpr int roomGridSide = 60;
+// Largest lightmap a room file may hold, in pixels a side.
+inline constexpr int roomLightmapSideLimit = 1024;
+
+// Where a room file's content goes while it is read. The records' layouts
+// live in the classes that hold them; the target hands each record to its
+// owner. Each New... is asked for only below its capacity: the count is
+// checked first.
 class RoomFileTarget {
 public:
     virtual ~RoomFileTarget() = default;
     virtual RoomHeader& Header() = 0;
-    virtual FieldCell& Cell(int x, int z) = 0;
-    // Null when the target holds no more of them; the count is checked first.
-    virtual Light* NewLight(int index) = 0;
-    // Null when no class has that typus (the target reports it).
-    virtual Entity* NewEntity(int index, std::int16_t typus) = 0;
-    virtual WorldQuad* NewQuad(int index) = 0;
+    virtual void DescribeCell(int x, int z, RecordVisitor& record) = 0;
+    virtual void DescribeNewLight(int index, RecordVisitor& record) = 0;
+    // Reads the entity's header and record; false when no class has that
+    // typus (the target reports it).
+    virtual bool LoadNewEntity(int index, std::int16_t typus, std::FILE* stream) = 0;
+    // The head of a new quad's record, up to its lightmap size; false when
+    // that size is beyond roomLightmapSideLimit.
+    virtual bool DescribeNewQuadHead(int index, RecordVisitor& record) = 0;
+    virtual void DescribeQuadBody(int index, RecordVisitor& record) = 0;
+    // A quad counts as in use only once its whole record was read.
+    virtual void FreeQuad(int index) = 0;
     virtual int LightCapacity() const = 0;
     virtual int EntityCapacity() const = 0;
     virtual int QuadCapacity() const = 0;

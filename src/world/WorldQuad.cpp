@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "engine/DataFiles.h"
 #include "engine/Engine.h"
 #include "engine/Record.h"
 #include "engine/platform/Window.h"
@@ -54,7 +55,7 @@ void WorldQuad::BuildTextures(const WorldQuad* sameTexture) {
     if (!platform::GlContextCurrent()) return;
     ownsBaseTexture = sameTexture == nullptr;
     if (ownsBaseTexture) {
-        engine->renderer->textures->LoadTexture(engine->folders.model + "world/", textureName, baseTexture);
+        engine->renderer->textures->LoadTexture(engine->folders.model + worldModelFolder, textureName, baseTexture);
     } else {
         baseTexture = sameTexture->baseTexture;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Vec3.h"
+#include "world/RoomFile.h"
 
 namespace pelra {
 
@@ -24,7 +25,7 @@ class WorldQuad {
 public:
     static constexpr std::uint32_t noTexture = 9999;
     // Largest lightmap the loader accepts, in pixels a side.
-    static constexpr int maxLightmapSide = 1024;
+    static constexpr int maxLightmapSide = roomLightmapSideLimit;
 
     WorldQuad() = default;
     ~WorldQuad();

@@ -21,7 +21,7 @@
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Window.h"
-#include "graphics/PngImage.h"
+#include "graphics/FrameCapture.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "interface/Console.h"

@@ -171,5 +171,30 @@ TEST(FileIOTest, BinaryReadsPastTheEndGiveZeros) {
     EXPECT_TRUE(Equal(io.ReadVec3(stream.get()), Vec3{}));
 }
 
+struct ListCase {
+    const char* name;
+    std::vector<std::string> entries;
+    std::string text;
+};
+
+class KeywordListTest : public testing::TestWithParam<ListCase> {};
+
+// The list written reads back through the reader the game uses.
+TEST_P(KeywordListTest, WritesWhatTheListReaderTakes) {
+    const std::string text = KeywordListText("[LIST]", GetParam().entries);
+    EXPECT_EQ(text, GetParam().text);
+    MemoryStream stream(text);
+    const FileIO io;
+    std::vector<std::string> read;
+    io.ReadSections(stream.get(), {{"[LIST]", [&](std::FILE* s) { read = io.ReadList(s); }}});
+    EXPECT_EQ(read, GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, KeywordListTest,
+                         testing::Values(ListCase{"empty", {}, "[LIST]\n\n"},
+                                         ListCase{"one", {"font/font"}, "[LIST]\nfont/font\n\n"},
+                                         ListCase{"several", {"a/b", "cd", "ef"}, "[LIST]\na/b\ncd\nef\n\n"}),
+                         [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace pelra

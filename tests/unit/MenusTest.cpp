@@ -33,7 +33,6 @@ constexpr ScreenInput quitInput = &Menus::QuitQuestionInput;
 class MenusFixture : public test::GameFixture {
 protected:
     MenusFixture() {
-        engine.fileIO->engine = &engine;
         engine.renderer->engine = &engine;
         engine.renderer->ConnectParts();
         engine.renderer->layer2D->console->engine = &engine;

@@ -116,7 +116,6 @@ class ModelFixture : public testing::Test {
 protected:
     ModelFixture() {
         std::filesystem::create_directories("data/model");
-        engine.fileIO->engine = &engine;
         engine.renderer->layer2D->console->engine = &engine;
         TextureManager& textures = *engine.renderer->textures;
         textures.engine = &engine;

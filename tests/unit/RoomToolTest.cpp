@@ -392,7 +392,7 @@ protected:
         // A real picture: the check reads it as the game would.
         std::filesystem::create_directories(folder.path / "data/model/world/surface");
         std::string why;
-        EXPECT_TRUE(texgen::WriteBmp((folder.path / "data/model/world/surface/stone.bmp").string(), 1, 1, {90, 90, 90},
+        EXPECT_TRUE(WriteBmp((folder.path / "data/model/world/surface/stone.bmp").string(), 1, 1, {90, 90, 90},
                                      24, why))
             << why;
         Put("art/loadtexture.ini", "[TEXTURE_FILENAME]\nsky/front\nsky/right\nsky/back\nsky/left\nsky/top\nsky/bottom\n\n");

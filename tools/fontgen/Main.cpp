@@ -7,37 +7,32 @@
 // FONT_FOLDER/font.ini; DIGITAL.ttf becomes FONT_FOLDER/digital.tga, its
 // glyphs stretched towards those widths, as both fonts share them.
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "FontAtlas.h"
+#include "ToolRun.h"
+#include "engine/DataFiles.h"
+#include "engine/FileIO.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace pelra::fontgen;
+using pelra::tools::Fail;
 
-int Fail(const std::string& what) {
-    std::fprintf(stderr, "pelra-fontgen: %s\n", what.c_str());
-    return 1;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 4) return Fail("usage: pelra-fontgen FONT.ttf DIGITAL.ttf FONT_FOLDER");
+int Run(int argc, char** argv) {
+    if (argc != 4) Fail("usage: pelra-fontgen FONT.ttf DIGITAL.ttf FONT_FOLDER");
     const fs::path folder = argv[3];
     std::error_code made;
     fs::create_directories(folder, made);
-    if (made) return Fail("cannot create '" + folder.string() + "': " + made.message());
+    if (made) Fail("cannot create '" + folder.string() + "': " + made.message());
 
     std::string error;
     FontFace font;
-    if (!font.Open(argv[1], error)) return Fail(error);
+    if (!font.Open(argv[1], error)) Fail(error);
     FontFace digital;
-    if (!digital.Open(argv[2], error)) return Fail(error);
+    if (!digital.Open(argv[2], error)) Fail(error);
 
     const Widths widths = MeasureWidths(font);
     Atlas fontAtlas;
@@ -47,10 +42,15 @@ int main(int argc, char** argv) {
 
     if (!pelra::WriteTga((folder / "font.tga").string(), ToTga(fontAtlas)) ||
         !pelra::WriteTga((folder / "digital.tga").string(), ToTga(digitalAtlas))) {
-        return Fail("cannot write the atlases into '" + folder.string() + "'");
+        Fail("cannot write the atlases into '" + folder.string() + "'");
     }
-    std::ofstream list(folder / "font.ini", std::ios::binary);
-    list << WidthFile(widths);
-    if (!list.flush()) return Fail("cannot write '" + (folder / "font.ini").string() + "'");
+    const fs::path widthFile = folder / pelra::fontWidthFile;
+    if (!pelra::WriteTextFile(widthFile.string(), WidthFile(widths))) Fail("cannot write '" + widthFile.string() + "'");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return pelra::tools::RunTool("pelra-fontgen", [&] { return Run(argc, argv); });
 }

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "ToolRun.h"
+
 namespace pelra::modelgen {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using tools::Fail;
 
 Vec3 ToVec3(V3 v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 

@@ -1,11 +1,12 @@
 #include "Catalogue.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include "Checks.h"
+#include "engine/DataFiles.h"
+#include "engine/FileIO.h"
 
 namespace pelra::modelgen {
 
@@ -78,9 +79,7 @@ void WriteCatalogue(const std::vector<BuiltModel>& models, const fs::path& model
         if (model.listed) listed.push_back(model.stem);
     }
     fs::create_directories(modelFolder);
-    std::ofstream list(modelFolder / "loadmodel.ini", std::ios::binary);
-    list << ModelListText(listed);
-    if (!list) throw std::runtime_error("cannot write the model list in '" + modelFolder.string() + "'");
+    if (!WriteTextFile((modelFolder / modelListFile).string(), ModelListText(listed))) throw std::runtime_error("cannot write the model list in '" + modelFolder.string() + "'");
 }
 
 }  // namespace pelra::modelgen

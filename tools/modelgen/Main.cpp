@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Catalogue.h"
+#include "ToolRun.h"
 #include "Checks.h"
 #include "Preview.h"
 #include "Skeleton.h"
@@ -37,7 +38,7 @@ struct Bounds {
 
 BuiltModel BuildOne(const fs::path& root, const std::string& stem) {
     const auto source = LoadModelSource(root / (stem + ".json"), root);
-    if (!source) throw std::runtime_error("'" + stem + "' is an abstract base");
+    if (!source) pelra::tools::Fail("'" + stem + "' is an abstract base");
     BuiltModel model = BuildModel(*source);
     const std::vector<std::string> problems = CheckModel(model);
     for (const std::string& problem : problems) std::fprintf(stderr, "problem: %s\n", problem.c_str());
@@ -123,7 +124,7 @@ int Run(const std::vector<std::string>& args) {
             }
             image = row;
         }
-        if (!pelra::WritePng(args[3], image)) throw std::runtime_error("cannot write '" + args[3] + "'");
+        if (!pelra::WritePng(args[3], image)) pelra::tools::Fail("cannot write '" + args[3] + "'");
         return 0;
     }
     std::fprintf(stderr,
@@ -136,10 +137,5 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "pelra-modelgen: %s\n", error.what());
-        return 1;
-    }
+    return pelra::tools::RunTool("pelra-modelgen", [&] { return Run(std::vector<std::string>(argv + 1, argv + argc)); });
 }

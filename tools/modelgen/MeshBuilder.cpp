@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "ToolRun.h"
 #include "Patterns.h"
 
 namespace pelra::modelgen {
@@ -16,7 +17,7 @@ constexpr std::size_t largestElementCount = 32767;
 constexpr std::size_t largestGroupCount = 255;
 constexpr std::size_t skinCount = 8;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using tools::Fail;
 
 Vec3 ToVec3(V3 v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 

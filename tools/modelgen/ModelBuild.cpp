@@ -1,14 +1,16 @@
 #include "ModelBuild.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "ToolRun.h"
 #include "AnimationBuilder.h"
 #include "graphics/BmpWriter.h"
 #include "MeshBuilder.h"
 #include "Skeleton.h"
+#include "engine/DataFiles.h"
+#include "engine/FileIO.h"
 #include "graphics/TgaImage.h"
 
 namespace pelra::modelgen {
@@ -21,7 +23,7 @@ constexpr std::size_t longestLine = 254;
 constexpr std::size_t largestDescriptionLines = 4;
 constexpr std::size_t largestAnimationCount = 49;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using tools::Fail;
 
 std::string Number(double value) {
     char text[32];
@@ -69,7 +71,7 @@ void WriteSkin(const SkinImage& skin, const fs::path& folder) {
     fs::create_directories(base.parent_path());
     const std::vector<std::uint8_t> rgb = skin.pattern.RgbBytes();
     std::string why;
-    if (!texgen::WriteBmp(base.string() + ".bmp", skin.pattern.size, skin.pattern.size, rgb, 24, why)) {
+    if (!WriteBmp(base.string() + ".bmp", skin.pattern.size, skin.pattern.size, rgb, 24, why)) {
         Fail("cannot write '" + base.string() + ".bmp': " + why);
     }
     TgaImage image;
@@ -88,9 +90,7 @@ void WriteMs3d(const fs::path& path, const ms3d::File& file) {
 
 void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) Fail("cannot write '" + path.string() + "'");
+    if (!WriteTextFile(path.string(), text)) Fail("cannot write '" + path.string() + "'");
 }
 
 std::string FileName(const std::string& stem) { return fs::path(stem).filename().string(); }
@@ -160,10 +160,6 @@ void WriteModel(const BuiltModel& model, const fs::path& modelFolder) {
     for (const SkinImage& skin : model.skins) WriteSkin(skin, modelFolder);
 }
 
-std::string ModelListText(const std::vector<std::string>& stems) {
-    std::string text = "[MODEL_FILENAME]\n";
-    for (const std::string& stem : stems) text += stem + '\n';
-    return text + '\n';
-}
+std::string ModelListText(const std::vector<std::string>& stems) { return KeywordListText(modelListKeyword, stems); }
 
 }  // namespace pelra::modelgen

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ToolRun.h"
+
 namespace pelra::modelgen {
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using tools::Fail;
 
 V3 ReadV3(const Json& value, const std::string& what) {
     if (!value.is_array() || value.size() != 3) Fail(what + " must be three numbers");

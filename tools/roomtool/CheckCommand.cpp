@@ -6,6 +6,7 @@
 #include "DataCheck.h"
 #include "RoomCheck.h"
 #include "RoomData.h"
+#include "engine/DataFiles.h"
 #include "engine/FileIO.h"
 
 namespace pelra::roomtool {
@@ -48,7 +49,7 @@ bool CheckAllRooms(GameData& data, std::ostream& out) {
     std::vector<fs::path> rooms;
     std::error_code error;
     for (fs::recursive_directory_iterator it(data.RoomFolder(), error), end; !error && it != end; it.increment(error)) {
-        if (it->is_regular_file() && it->path().extension() == ".rer") rooms.push_back(it->path());
+        if (it->is_regular_file() && it->path().extension() == extension::room) rooms.push_back(it->path());
     }
     if (rooms.empty()) {
         out << data.RoomFolder().string() << ": no room files\n";

@@ -1,8 +1,10 @@
 #include "GameData.h"
 
 #include <algorithm>
+#include <array>
 
 #include "RoomData.h"
+#include "engine/DataFiles.h"
 #include "engine/FileIO.h"
 #include "engine/platform/BmpDecoder.h"
 #include "graphics/TextureManager.h"
@@ -48,29 +50,31 @@ fs::path WithExtension(const fs::path& folder, const std::string& stem, const ch
     return folder / (stem + extension);
 }
 
-// Textures are read as TGA when there is one, else as BMP.
-bool HasImage(const fs::path& folder, const std::string& stem) {
-    return IsFile(WithExtension(folder, stem, ".tga")) || IsFile(WithExtension(folder, stem, ".bmp"));
+// Whether any of the extensions the game tries finds a file.
+template <std::size_t N>
+bool HasAny(const fs::path& folder, const std::string& stem, const std::array<const char*, N>& extensions) {
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const char* extension) { return IsFile(WithExtension(folder, stem, extension)); });
 }
 
 }  // namespace
 
 GameData::GameData(fs::path root) : root(std::move(root)) {
-    for (const std::string& stem : ReadListFile(ModelFolder() / "loadmodel.ini", "[MODEL_FILENAME]")) {
+    for (const std::string& stem : ReadListFile(ModelFolder() / modelListFile, modelListKeyword)) {
         // A model without its mesh stops loading before its description is read.
-        if (IsFile(WithExtension(ModelFolder(), stem, ".ms3d"))) {
-            listedModels.insert(DescriptionName(WithExtension(ModelFolder(), stem, ".ini")));
+        if (IsFile(WithExtension(ModelFolder(), stem, extension::model))) {
+            listedModels.insert(DescriptionName(WithExtension(ModelFolder(), stem, extension::keywords)));
         }
     }
-    textures = ReadListFile(this->root / "art" / "loadtexture.ini", "[TEXTURE_FILENAME]");
+    textures = ReadListFile(this->root / datafolder::art / textureListFile, textureListKeyword);
 }
 
 bool GameData::HasTileModel(const std::string& stem) const {
-    return IsFile(WithExtension(ModelFolder() / "world", stem, ".ms3d"));
+    return IsFile(WithExtension(WorldModelFolder(), stem, extension::model));
 }
 
 std::string GameData::TileModelName(const std::string& stem) const {
-    return DescriptionName(WithExtension(ModelFolder() / "world", stem, ".ini"));
+    return DescriptionName(WithExtension(WorldModelFolder(), stem, extension::keywords));
 }
 
 std::size_t GameData::ListedTexturesFrom(const std::string& name) const {
@@ -78,42 +82,44 @@ std::size_t GameData::ListedTexturesFrom(const std::string& name) const {
     return static_cast<std::size_t>(textures.end() - found);
 }
 
-bool GameData::HasWorldTexture(const std::string& name) const { return HasImage(ModelFolder() / "world", name); }
+bool GameData::HasWorldTexture(const std::string& name) const {
+    return HasAny(WorldModelFolder(), name, textureExtensions);
+}
 
 std::string GameData::WorldTextureProblem(const std::string& name) const {
-    const fs::path folder = ModelFolder() / "world";
-    const fs::path tga = WithExtension(folder, name, ".tga");
+    const std::string shown = std::string(datafolder::model) + "/" + worldModelFolder + name;
+    const fs::path tga = WithExtension(WorldModelFolder(), name, extension::tga);
     if (IsFile(tga)) {
         TgaImage image;
         const TgaStatus status = ReadTga(tga.string(), image, maxPicturePixels);
         if (status == TgaStatus::Ok) return {};
-        return "data/model/world/" + name + ".tga is a TGA the game cannot read (" + TgaStatusText(status) +
+        return shown + extension::tga + " is a TGA the game cannot read (" + TgaStatusText(status) +
                "; it reads uncompressed 24- and 32-bit true colour)";
     }
-    const fs::path bmp = WithExtension(folder, name, ".bmp");
+    const fs::path bmp = WithExtension(WorldModelFolder(), name, extension::bmp);
     platform::DecodedBitmap bitmap;
     std::string why;
     if (!IsFile(bmp) || platform::DecodeBmp(bmp.string(), maxPicturePixels, bitmap, why)) return {};
-    return "data/model/world/" + name + ".bmp is a bitmap the game cannot read (" + why + ")";
+    return shown + extension::bmp + " is a bitmap the game cannot read (" + why + ")";
 }
 
-bool GameData::HasSoundList() const { return IsFile(root / "sound" / "loadsound.ini"); }
+bool GameData::HasSoundList() const { return IsFile(root / datafolder::sound / soundListFile); }
 
 bool GameData::HasSound(const std::string& name) const {
-    return IsFile(WithExtension(root / "sound", name, ".wav")) || IsFile(WithExtension(root / "sound", name, ".mp3"));
+    return HasAny(root / datafolder::sound, name, soundExtensions);
 }
 
 bool GameData::HasMessageFolder() const {
     std::error_code error;
-    return fs::is_directory(root / "data" / "world" / "messages", error);
+    return fs::is_directory(root / datafolder::messages, error);
 }
 
 bool GameData::HasMessage(const std::string& name) const {
-    return IsFile(WithExtension(root / "data" / "world" / "messages", name, ".txt"));
+    return IsFile(WithExtension(root / datafolder::messages, name, extension::message));
 }
 
 std::vector<std::string> GameData::MessageLines(const std::string& name) const {
-    FileHandle file(WithExtension(root / "data" / "world" / "messages", name, ".txt").string(), "r");
+    FileHandle file(WithExtension(root / datafolder::messages, name, extension::message).string(), "r");
     if (!file) return {};
     return MessageBox::ReadFile(FileIO(), file.get()).lines;
 }
@@ -121,7 +127,7 @@ std::vector<std::string> GameData::MessageLines(const std::string& name) const {
 const GlyphWidths* GameData::FontWidths() {
     if (!fontWidths) {
         std::optional<GlyphWidths>& found = fontWidths.emplace();
-        const fs::path path = root / "art" / "font" / "font.ini";
+        const fs::path path = root / datafolder::font / fontWidthFile;
         FileHandle file(path.string(), "r");
         if (IsFile(path) && file) {
             GlyphWidths& widths = found.emplace();
@@ -135,7 +141,7 @@ const GlyphWidths* GameData::FontWidths() {
 const std::set<std::string>* GameData::RoomEntityNames(const std::string& name) {
     auto [entry, added] = rooms.try_emplace(name);
     if (added) {
-        const fs::path path = WithExtension(RoomFolder(), name, ".rer");
+        const fs::path path = WithExtension(RoomFolder(), name, extension::room);
         FileHandle file(path.string(), "rb");
         if (IsFile(path) && file) {
             RoomData room;

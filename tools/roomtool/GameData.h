@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataFiles.h"
 #include "interface/GlyphWidths.h"
 
 namespace pelra::roomtool {
@@ -19,7 +20,7 @@ public:
     explicit GameData(std::filesystem::path root);
 
     const std::filesystem::path& Root() const { return root; }
-    std::filesystem::path RoomFolder() const { return root / "data" / "world" / "room"; }
+    std::filesystem::path RoomFolder() const { return root / datafolder::room; }
 
     // Entities find models by the name in their description file, among the
     // models of the model list and the room's tile models.
@@ -52,7 +53,8 @@ public:
     const std::set<std::string>* RoomEntityNames(const std::string& name);
 
 private:
-    std::filesystem::path ModelFolder() const { return root / "data" / "model"; }
+    std::filesystem::path ModelFolder() const { return root / datafolder::model; }
+    std::filesystem::path WorldModelFolder() const { return ModelFolder() / worldModelFolder; }
 
     std::filesystem::path root;
     std::set<std::string> listedModels;

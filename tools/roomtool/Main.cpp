@@ -16,6 +16,7 @@
 #include "RoomData.h"
 #include "RoomJson.h"
 #include "RoomMap.h"
+#include "ToolRun.h"
 #include "engine/FileIO.h"
 #include "graphics/PngImage.h"
 
@@ -64,15 +65,12 @@ cell kinds and up to 60 rows of up to 60 codes; row z, column x), "lights",
 A field left out takes the class's default.
 )";
 
-int Fail(const std::string& text) {
-    std::cerr << "pelra-room: " << text << "\n";
-    return 1;
-}
+using pelra::tools::Fail;
 
 int Build(const std::string& source, const std::string& target) {
     RoomData room;
     const BuildResult result = BuildRoomFile(source, target, room);
-    if (!result.failure.empty()) return Fail(result.failure);
+    if (!result.failure.empty()) Fail(result.failure);
     for (const std::string& problem : result.problems) std::cerr << problem << "\n";
     return result.Ok() ? 0 : 1;
 }
@@ -87,8 +85,8 @@ bool ReadRoom(const std::string& path, RoomData& room, RoomFileResult& result) {
 int Dump(const std::string& path) {
     RoomData room;
     RoomFileResult result;
-    if (!ReadRoom(path, room, result)) return Fail("cannot open '" + path + "'");
-    if (!result.Ok()) return Fail(result.Describe(path) + " (try: pelra-room check)");
+    if (!ReadRoom(path, room, result)) Fail("cannot open '" + path + "'");
+    if (!result.Ok()) Fail(result.Describe(path) + " (try: pelra-room check)");
     std::cout << LayoutJson(RoomToJson(room)) << "\n";
     return 0;
 }
@@ -96,15 +94,15 @@ int Dump(const std::string& path) {
 int Map(const std::string& path, const std::string& target, std::optional<fs::path> folder) {
     RoomData room;
     RoomFileResult result;
-    if (!ReadRoom(path, room, result)) return Fail("cannot open '" + path + "'");
-    if (!result.Ok()) return Fail(result.Describe(path) + " (try: pelra-room check)");
+    if (!ReadRoom(path, room, result)) Fail("cannot open '" + path + "'");
+    if (!result.Ok()) Fail(result.Describe(path) + " (try: pelra-room check)");
     if (!folder) folder = GameFolderOf(path);
     MapFont font;
     const bool labelled = folder && font.Load(folder->string());
     if (!labelled) std::cerr << path << ": no game font found (art/font/ of --data DIR); the map has no labels\n";
     const std::string title = room.header.name + "  (" + fs::path(path).filename().string() + ")";
     if (!WritePng(target, DrawRoomMap(room, title, labelled ? &font : nullptr))) {
-        return Fail("cannot write '" + target + "'");
+        Fail("cannot write '" + target + "'");
     }
     return 0;
 }
@@ -118,21 +116,18 @@ int Check(const std::string& path, std::optional<fs::path> folder) {
     }
     GameData data(*folder);
     if (!fs::is_directory(data.RoomFolder())) {
-        return Fail("'" + folder->string() + "' is no game folder: it has no data/world/room/");
+        Fail("'" + folder->string() + "' is no game folder: it has no data/world/room/");
     }
     return CheckRoomFile(path, &data, std::cout) ? 0 : 1;
 }
 
 int CheckAll(const fs::path& folder) {
-    if (!fs::is_directory(folder)) return Fail("no folder '" + folder.string() + "'");
+    if (!fs::is_directory(folder)) Fail("no folder '" + folder.string() + "'");
     GameData data(folder);
     return CheckAllRooms(data, std::cout) ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::cout << usage;
         return args.empty() ? 2 : 0;
@@ -148,4 +143,11 @@ int main(int argc, char** argv) {
     }
     std::cerr << usage;
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return pelra::tools::RunTool("pelra-room", [&] { return Run(args); });
 }

@@ -8,15 +8,27 @@ namespace pelra::roomtool {
 
 RoomData::RoomData() : cells(FieldCell::gridSize * FieldCell::gridSize) {}
 
-Light* RoomData::NewLight(int /*index*/) { return &lights.emplace_back(); }
+// Reading starts from an empty room, so each new record is the last one.
+void RoomData::DescribeNewLight(int /*index*/, RecordVisitor& record) { lights.emplace_back().DescribeRecord(record); }
 
-Entity* RoomData::NewEntity(int /*index*/, std::int16_t typus) {
+bool RoomData::LoadNewEntity(int /*index*/, std::int16_t typus, std::FILE* stream) {
     std::unique_ptr<Entity> entity = CreateEntity(typus);
-    if (!entity) return nullptr;
-    return entities.emplace_back(std::move(entity)).get();
+    if (!entity) return false;
+    entity->LoadHeader(stream);
+    entity->Load(stream);
+    entities.push_back(std::move(entity));
+    return true;
 }
 
-WorldQuad* RoomData::NewQuad(int /*index*/) { return quads.emplace_back(std::make_unique<WorldQuad>()).get(); }
+bool RoomData::DescribeNewQuadHead(int /*index*/, RecordVisitor& record) {
+    WorldQuad& quad = *quads.emplace_back(std::make_unique<WorldQuad>());
+    quad.DescribeHead(record);
+    return quad.LightmapSizeValid();
+}
+
+void RoomData::DescribeQuadBody(int /*index*/, RecordVisitor& record) { quads.back()->DescribeBody(record); }
+
+void RoomData::FreeQuad(int /*index*/) { quads.back()->MarkFree(); }
 
 RoomFileResult RoomData::Read(std::FILE* stream) {
     const RoomFileResult result = ReadRoomFile(stream, *this);

@@ -26,7 +26,7 @@ public:
     // returned (nothing usable was written when there are any).
     std::vector<std::string> Write(std::FILE* stream);
 
-    FieldCell& Cell(int x, int z) override { return cells[static_cast<std::size_t>(x * FieldCell::gridSize + z)]; }
+    FieldCell& Cell(int x, int z) { return cells[static_cast<std::size_t>(x * FieldCell::gridSize + z)]; }
 
     RoomHeader header;
     std::vector<FieldCell> cells;
@@ -39,9 +39,12 @@ private:
     static constexpr int readCapacity = 32767;
 
     RoomHeader& Header() override { return header; }
-    Light* NewLight(int index) override;
-    Entity* NewEntity(int index, std::int16_t typus) override;
-    WorldQuad* NewQuad(int index) override;
+    void DescribeCell(int x, int z, RecordVisitor& record) override { Cell(x, z).DescribeRecord(record); }
+    void DescribeNewLight(int index, RecordVisitor& record) override;
+    bool LoadNewEntity(int index, std::int16_t typus, std::FILE* stream) override;
+    bool DescribeNewQuadHead(int index, RecordVisitor& record) override;
+    void DescribeQuadBody(int index, RecordVisitor& record) override;
+    void FreeQuad(int index) override;
     int LightCapacity() const override { return readCapacity; }
     int EntityCapacity() const override { return readCapacity; }
     int QuadCapacity() const override { return readCapacity; }

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
 #include "SoundFiles.h"
+#include "ToolRun.h"
 
 int main(int argc, char** argv) {
     const bool list = argc > 1 && std::strcmp(argv[1], "--list") == 0;
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pelra-soundgen [--list] RECIPE_FOLDER SOUND_FOLDER\n");
         return 2;
     }
-    try {
+    return pelra::tools::RunTool("pelra-soundgen", [&] {
         const auto began = std::chrono::steady_clock::now();
         const auto made = pelra::soundgen::GenerateAll(argv[list ? 2 : 1], argv[list ? 3 : 2]);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -38,9 +38,6 @@ int main(int argc, char** argv) {
         }
         std::printf("pelra-soundgen: %zu samples (%zu listed), %.1f s of sound, %.1f MB, in %.2f s\n", made.size(), listed,
                     seconds, static_cast<double>(bytes) / 1e6, took);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "pelra-soundgen: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

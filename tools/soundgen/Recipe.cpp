@@ -1,5 +1,7 @@
 #include "Recipe.h"
 
+#include "JsonFields.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -58,64 +60,17 @@ double Envelope::At(double time, double length) const {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using tools::Fail;
 
-// Edits (insertions, deletions, substitutions) that turn a into b.
-std::size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-std::string Format(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-// One recipe object: hands out its fields by name, checked and ranged, and
-// at the end refuses any field nobody asked for (a misspelt one, mostly).
-class Fields {
+// One recipe object: the checked fields of any source, where numbers may
+// also be drawn at random.
+class Fields : public tools::JsonFields {
 public:
-    Fields(const json& object, std::string where, Random* random) : object(object), where(std::move(where)), random(random) {
-        if (!object.is_object()) Fail(this->where + ": must be an object {...}");
-    }
-
-    const std::string& Where() const { return where; }
-    std::string Where(const std::string& key) const { return where + "." + key; }
-    bool Has(const char* key) const { return object.contains(key); }
-    [[noreturn]] void Problem(const std::string& key, const std::string& what) const {
-        Fail(where + ": \"" + key + "\" " + what);
-    }
-
-    const json* Find(const char* key) {
-        used.insert(key);
-        auto found = object.find(key);
-        return found == object.end() ? nullptr : &*found;
-    }
-    const json& Need(const char* key) {
-        const json* value = Find(key);
-        if (value == nullptr) {
-            std::string hint;
-            for (const auto& [given, unused] : object.items()) {
-                if (Distance(given, key) <= 2) hint = " (is '" + given + "' a misspelling of it?)";
-            }
-            Fail(where + ": needs \"" + key + "\"" + hint);
-        }
-        return *value;
-    }
+    Fields(const json& object, std::string where, Random* random)
+        : JsonFields(object, std::move(where)), random(random) {}
 
     // A plain number or {"random": [low, high]}, within [low, high].
-    double NumberOf(const json& value, const std::string& key, double low, double high) const {
+    double NumberOf(const json& value, const std::string& key, double low, double high) const override {
         double number;
         if (value.is_number()) {
             number = value.get<double>();
@@ -136,56 +91,6 @@ public:
         CheckRange(key, number, low, high);
         return number;
     }
-    void CheckRange(const std::string& key, double number, double low, double high) const {
-        if (!std::isfinite(number) || number < low || number > high) {
-            Problem(key, "is " + Format(number) + "; it must lie between " + Format(low) + " and " + Format(high));
-        }
-    }
-
-    double Number(const char* key, double fallback, double low, double high) {
-        const json* value = Find(key);
-        return value == nullptr ? fallback : NumberOf(*value, key, low, high);
-    }
-    double Number(const char* key, double low, double high) { return NumberOf(Need(key), key, low, high); }
-
-    int Integer(const char* key, int fallback, int low, int high) {
-        const json* value = Find(key);
-        if (value == nullptr) return fallback;
-        if (!value->is_number_integer()) Problem(key, "must be a whole number");
-        const auto number = value->get<long long>();
-        if (number < low || number > high) {
-            Problem(key, "is " + std::to_string(number) + "; it must lie between " + std::to_string(low) + " and " +
-                             std::to_string(high));
-        }
-        return static_cast<int>(number);
-    }
-
-    bool Flag(const char* key, bool fallback) {
-        const json* value = Find(key);
-        if (value == nullptr) return fallback;
-        if (!value->is_boolean()) Problem(key, "must be true or false");
-        return value->get<bool>();
-    }
-
-    std::string Text(const char* key) {
-        const json& value = Need(key);
-        if (!value.is_string()) Problem(key, "must be a text");
-        return value.get<std::string>();
-    }
-
-    // One of the named choices.
-    template <typename T>
-    T Choice(const char* key, T fallback, const std::vector<std::pair<const char*, T>>& choices) {
-        const json* value = Find(key);
-        if (value == nullptr) return fallback;
-        std::string names;
-        for (const auto& [name, choice] : choices) {
-            if (value->is_string() && value->get<std::string>() == name) return choice;
-            names += (names.empty() ? "" : ", ") + std::string(name);
-        }
-        Problem(key, "is " + value->dump() + "; it must be one of " + names);
-    }
-
     // [low, high] of plain numbers.
     std::pair<double, double> Range(const char* key, std::pair<double, double> fallback, double low, double high) {
         const json* value = Find(key);
@@ -254,23 +159,7 @@ public:
         return curve;
     }
 
-    // Called once every field has been asked for; "about" is the recipe
-    // writer's note and is allowed anywhere.
-    void Done() const {
-        for (const auto& [key, value] : object.items()) {
-            if (!used.contains(key) && key != "about") Fail(where + ": unknown field '" + key + "'");
-        }
-    }
-
-private:
-    const json& object;
-    std::string where;
-
-public:
     Random* random;
-
-private:
-    std::set<std::string> used;
 };
 
 template <typename Read>

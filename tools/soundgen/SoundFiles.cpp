@@ -4,16 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
+#include "ToolRun.h"
 #include "Render.h"
+#include "engine/DataFiles.h"
+#include "engine/FileIO.h"
 
 namespace pelra::soundgen {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using tools::Fail;
 
 }  // namespace
 
@@ -54,12 +56,9 @@ WavInfo ReadWav(const std::filesystem::path& path) {
 }
 
 void WriteSoundList(const std::filesystem::path& path, const std::vector<std::string>& names) {
-    std::ofstream list(path, std::ios::binary);
-    list << "Sound samples loaded at start, written by pelra-soundgen from content/sounds.\n";
-    list << "[SOUND_FILENAME]\n";
-    for (const std::string& name : names) list << name << '\n';
-    list << '\n';  // the short line that closes the list
-    if (!list) Fail("cannot write '" + path.string() + "'");
+    const std::string text = "Sound samples loaded at start, written by pelra-soundgen from content/sounds.\n" +
+                             KeywordListText(soundListKeyword, names);
+    if (!WriteTextFile(path.string(), text)) Fail("cannot write '" + path.string() + "'");
 }
 
 std::vector<Generated> GenerateAll(const std::filesystem::path& recipes, const std::filesystem::path& soundFolder) {
@@ -75,7 +74,7 @@ std::vector<Generated> GenerateAll(const std::filesystem::path& recipes, const s
                         std::filesystem::file_size(path)});
         if (!sample.room) listed.push_back(sample.name);
     }
-    WriteSoundList(soundFolder / "loadsound.ini", listed);
+    WriteSoundList(soundFolder / soundListFile, listed);
     return done;
 }
 

@@ -18,9 +18,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "graphics/BmpWriter.h"
+#include "JsonFields.h"
+#include "ToolRun.h"
 #include "Canvas.h"
 #include "Recipes.h"
+#include "engine/DataFiles.h"
+#include "engine/FileIO.h"
+#include "graphics/BmpWriter.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TgaImage.h"
 
@@ -32,7 +36,8 @@ using pelra::texgen::Canvas;
 
 constexpr int largestSide = 4096;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+using pelra::tools::Fail;
+using pelra::tools::JsonFields;
 
 void CheckName(const std::string& name) {
     if (name.size() < 2) Fail("texture name '" + name + "' is shorter than 2 characters");
@@ -44,23 +49,29 @@ void CheckName(const std::string& name) {
 // Writes one texture; a file of the other kind with the same name is
 // removed, since the game would prefer a stale .tga to a new .bmp.
 void WriteTexture(const json& texture, const fs::path& folder) {
-    const std::string name = texture.at("name").get<std::string>();
+    JsonFields fields(texture, "texture");
+    const std::string name = fields.Text("name");
     CheckName(name);
-    const json& size = texture.at("size");
-    const int width = size.at(0).get<int>();
-    const int height = size.at(1).get<int>();
+    const json& size = fields.Need("size");
+    if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer()) {
+        fields.Problem("size", "must be [width, height] in whole pixels");
+    }
+    const int width = size[0].get<int>();
+    const int height = size[1].get<int>();
     if (width < 1 || height < 1 || width > largestSide || height > largestSide) {
         Fail("size must lie between 1 and " + std::to_string(largestSide));
     }
-    const std::string format = texture.value("format", std::string("tga"));
-    const bool alpha = texture.value("alpha", false);
+    const std::string format = fields.Text("format", "tga");
+    const bool alpha = fields.Flag("alpha", false);
+    const json& paint = fields.Need("paint");
+    fields.Done();
     if (alpha && format != "tga") Fail("only a TGA keeps an alpha channel");
 
     Canvas canvas(width, height);
-    pelra::texgen::Paint(canvas, texture.at("paint"));
+    pelra::texgen::Paint(canvas, paint);
 
-    const fs::path tga = folder / (name + ".tga");
-    const fs::path bmp = folder / (name + ".bmp");
+    const fs::path tga = folder / (name + pelra::extension::tga);
+    const fs::path bmp = folder / (name + pelra::extension::bmp);
     fs::create_directories(tga.parent_path());
     if (format == "tga") {
         fs::remove(bmp);
@@ -73,8 +84,8 @@ void WriteTexture(const json& texture, const fs::path& folder) {
     } else if (format == "bmp" || format == "bmp8") {
         fs::remove(tga);
         std::string why;
-        if (!pelra::texgen::WriteBmp(bmp.string(), width, height, canvas.BottomUpBytes(false), format == "bmp8" ? 8 : 24,
-                                     why)) {
+        const int bits = format == "bmp8" ? 8 : 24;
+        if (!pelra::WriteBmp(bmp.string(), width, height, canvas.BottomUpBytes(false), bits, why)) {
             Fail("'" + bmp.string() + "': " + why);
         }
     } else {
@@ -88,7 +99,7 @@ std::vector<std::string> WriteGroup(const json& source, const char* group, const
     if (!source.contains(group)) return names;
     std::set<std::string> seen;
     for (const json& texture : source.at(group)) {
-        const std::string name = texture.at("name").get<std::string>();
+        const std::string name = JsonFields(texture, std::string(group) + " texture").Text("name");
         if (!seen.insert(name).second) Fail(std::string(group) + " texture '" + name + "' is given twice");
         try {
             WriteTexture(texture, folder);
@@ -112,11 +123,9 @@ void CheckList(const std::vector<std::string>& names) {
 }
 
 void WriteList(const fs::path& path, const std::vector<std::string>& names) {
-    std::ofstream list(path, std::ios::binary);
-    list << "[TEXTURE_FILENAME]\n";
-    for (const std::string& name : names) list << name << '\n';
-    list << '\n';  // the short line that closes the block
-    if (!list) Fail("cannot write '" + path.string() + "'");
+    if (!pelra::WriteTextFile(path.string(), pelra::KeywordListText(pelra::textureListKeyword, names))) {
+        Fail("cannot write '" + path.string() + "'");
+    }
 }
 
 }  // namespace
@@ -126,24 +135,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pelra-texgen SOURCE.json ART_FOLDER WORLD_FOLDER\n");
         return 2;
     }
-    try {
+    return pelra::tools::RunTool("pelra-texgen", [&] {
         std::ifstream in(argv[1]);
         if (!in) Fail(std::string("cannot read '") + argv[1] + "'");
         const json source = json::parse(in);
+        JsonFields top(source, argv[1]);
+        const json noTextures = json::array();
+        const json* artTextures = top.Find("art");
+        top.Find("world");
+        top.Done();
         const fs::path art = argv[2];
         const fs::path world = argv[3];
         fs::create_directories(art);
         fs::create_directories(world);
         std::vector<std::string> listed;
-        for (const json& texture : source.value("art", json::array())) listed.push_back(texture.at("name").get<std::string>());
+        for (const json& texture : artTextures ? *artTextures : noTextures) {
+            listed.push_back(JsonFields(texture, "art texture").Text("name"));
+        }
         CheckList(listed);
         WriteGroup(source, "art", art);
         const std::vector<std::string> worldNames = WriteGroup(source, "world", world);
-        WriteList(art / "loadtexture.ini", listed);
+        WriteList(art / pelra::textureListFile, listed);
         std::printf("pelra-texgen: %zu listed and %zu world textures written\n", listed.size(), worldNames.size());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "pelra-texgen: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
