@@ -14,8 +14,6 @@ namespace pelra {
 
 namespace {
 
-constexpr std::int16_t meleeTypus = 5001;
-constexpr std::int16_t bloodTypus = 4101;
 constexpr std::int16_t clawKind = 2;
 constexpr std::int16_t heroTeam = 1;
 constexpr float decideMark = 10.0f;
@@ -77,7 +75,7 @@ const EnemyKind mutantKind{0.5f,
 
 Enemy::Enemy(const EnemyKind* kind) : kind(kind) {
     name = "ENEMY";
-    typus = 3100;
+    typus = TYPUS_ENEMY;
     team = 2;
 }
 
@@ -166,7 +164,7 @@ void Enemy::Attack() {
     }
     if (StateCrossed(0.0f)) PlayNumbered(kind->attackSound, 4);
     if (StateCrossed(strikeMark)) {
-        if (auto* probe = dynamic_cast<AttackProbe*>(room->SpawnEntity(meleeTypus, position, rotation, 1.0f))) {
+        if (auto* probe = dynamic_cast<AttackProbe*>(room->SpawnEntity(TYPUS_MELEE_ATTACK, position, rotation, 1.0f))) {
             probe->SetUp(clawKind, kind->damage, kind->range, heroTeam, this, kind->heightOffset);
         }
     }
@@ -184,7 +182,7 @@ void Enemy::Flinch() {
 
 void Enemy::Dying() {
     if (!StateCrossed(poolMark)) return;
-    auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(bloodTypus, position, rotation, 1.0f));
+    auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(TYPUS_BLOOD, position, rotation, 1.0f));
     if (blood == nullptr) return;
     MathService::MoveForward(rotation, blood->position, -1.0f);
     blood->Pool(kind->poolSize);
@@ -207,7 +205,7 @@ void Enemy::IdleNoise() {
 
 void Enemy::Hit(Entity* /*attacker*/, Vec3 point, std::int16_t hitKind, std::int16_t damage) {
     SetState(STATE_FLINCH, 0.0f);
-    if (auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(bloodTypus, position, rotation, 1.0f))) blood->Spatter(7, point);
+    if (auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(TYPUS_BLOOD, position, rotation, 1.0f))) blood->Spatter(7, point);
     if (TakeDamage(hitKind, damage)) {
         hitPoints = 0;
         Die(hitKind);
@@ -231,7 +229,7 @@ void Enemy::PlayNumbered(const std::string& base, int count) {
 
 Clawshrimp::Clawshrimp() : Enemy(&clawshrimpKind) {
     name = "CLAWSHRIMP";
-    typus = 3102;
+    typus = TYPUS_CLAWSHRIMP;
     hitPoints = 10;
     modelName = "UNIT_ENEMY_CLAWSHRIMP";
     SetCollisionShape(1, {0.7f, 1.2f, 0.7f});
@@ -239,7 +237,7 @@ Clawshrimp::Clawshrimp() : Enemy(&clawshrimpKind) {
 
 Mutant::Mutant() : Enemy(&mutantKind) {
     name = "MUTANT";
-    typus = 3101;
+    typus = TYPUS_MUTANT;
     hitPoints = 10;
     modelName = "UNIT_ENEMY_MUTANT";
     SetCollisionShape(1, {0.4f, 2.0f, 0.4f});

@@ -14,7 +14,6 @@ namespace pelra {
 
 namespace {
 
-constexpr std::int16_t bloodTypus = 4101;
 constexpr std::int16_t enemyTeam = 2;
 
 // Distances a time unit and the turn rate in degrees a time unit.
@@ -26,28 +25,11 @@ constexpr float cycleLength = 5.0f;
 constexpr float startLength = 2.0f;
 constexpr float hitLength = 5.0f;
 
-enum HeroState : std::int16_t {
-    HERO_STANDING = 0,
-    HERO_WALKING = 1,
-    HERO_STARTING = 2,
-    HERO_STOPPING = 3,
-    HERO_COMBAT_STANCE = 1000,
-    HERO_COMBAT_STEP = 1001,
-    HERO_DRAWING = 1100,
-    HERO_HOLSTERING = 1101,
-    HERO_ATTACKING = 1102,
-    HERO_RELOADING = 1200,
-    HERO_HIT = 2000,
-    HERO_HIT_IN_COMBAT = 2001,
-    HERO_DYING = 2100,
-    HERO_SCRIPTED = 3001,
-};
-
 }  // namespace
 
 Hero::Hero() {
     name = "HERO";
-    typus = 3001;
+    typus = TYPUS_HERO;
     hitPoints = 100;
     modelName = "UNIT_HERO";
     team = 1;
@@ -85,7 +67,7 @@ void Hero::Update() {
 
 void Hero::Hit(Entity* /*attacker*/, Vec3 point, std::int16_t kind, std::int16_t damage) {
     PlayAnimation("hit", 1, false, 1.0f);
-    if (auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(bloodTypus, position, rotation, 1.0f))) blood->Spatter(7, point);
+    if (auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(TYPUS_BLOOD, position, rotation, 1.0f))) blood->Spatter(7, point);
     SetState(InCombat() ? HERO_HIT_IN_COMBAT : HERO_HIT, 0.0f);
     if (!TakeDamage(kind, damage)) return;
     hitPoints = 0;

@@ -8,6 +8,16 @@
 
 namespace pelra {
 
+// The states every unit shares; the hero and the enemies number their own
+// states around them. Combat states lie from UNIT_COMBAT_FIRST up to UNIT_HIT.
+enum UnitState : std::int16_t {
+    UNIT_IDLE = 0,
+    UNIT_COMBAT_FIRST = 1000,
+    UNIT_HIT = 2000,
+    UNIT_DYING = 2100,
+    UNIT_LYING_DEAD = 2101,
+};
+
 // An entity that lives, moves on the ground, perceives other units, fights
 // and dies. Base of the hero and the enemies; never spawned by itself.
 class Unit : public Entity {
@@ -27,7 +37,7 @@ public:
 
     void SetState(std::int16_t state, float time);
     bool InState(std::int16_t state) const { return unitState == state; }
-    bool InCombat() const { return unitState >= 1000 && unitState < 2000; }
+    bool InCombat() const { return unitState >= UNIT_COMBAT_FIRST && unitState < UNIT_HIT; }
     // True in the one frame in which the state timer passes mark.
     bool StateCrossed(float mark) const;
 
@@ -81,7 +91,7 @@ public:
     float sightRange = 99.0f;
     float sightHalfAngle = 45.0f;
     float nearRange = 2.0f;
-    std::int16_t unitState = 0;
+    std::int16_t unitState = UNIT_IDLE;
     float stateTime = 0.0f;
     EntityRef target;
 };

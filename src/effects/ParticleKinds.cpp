@@ -48,7 +48,7 @@ void StepParticles(ParticleSystem& system, Engine& engine, Step step) {
 
 Blood::Blood() {
     name = "BLOOD";
-    typus = 4101;
+    typus = TYPUS_BLOOD;
 }
 
 void Blood::Spatter(int drops, Vec3 point) {
@@ -125,7 +125,7 @@ void Blood::Update() {
 
 Explosion::Explosion() {
     name = "EXPLOSION";
-    typus = 4005;
+    typus = TYPUS_EXPLOSION;
 }
 
 void Explosion::DescribeRecord(RecordVisitor& record) { record.Float("sizeFactor", sizeFactor); }
@@ -182,7 +182,7 @@ void Explosion::Update() {
 
 Fire::Fire() {
     name = "FIRE";
-    typus = 4002;
+    typus = TYPUS_FIRE;
 }
 
 void Fire::DescribeRecord(RecordVisitor& record) {
@@ -241,7 +241,7 @@ void Fire::Update() {
 
 Fountain::Fountain() {
     name = "FOUNTAIN";
-    typus = 4003;
+    typus = TYPUS_FOUNTAIN;
 }
 
 void Fountain::DescribeRecord(RecordVisitor& record) {
@@ -291,7 +291,7 @@ void Fountain::Update() {
 
 Rain::Rain() {
     name = "RAIN";
-    typus = 4004;
+    typus = TYPUS_RAIN;
     // A streak falling just past a camera would cover much of the view.
     clearOfTheEye = 16.0f;
 }
@@ -340,7 +340,7 @@ void Rain::Update() {
 
 Grass::Grass() {
     name = "GRASS";
-    typus = 4001;
+    typus = TYPUS_GRASS;
 }
 
 void Grass::DescribeRecord(RecordVisitor& record) {

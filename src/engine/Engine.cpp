@@ -126,7 +126,7 @@ bool Engine::Init(platform::Window* windowLayer, platform::Keyboard* keyboardSou
     game->Init();
     LogLine("Engine Initialization complete!");
     LogLine(" ");
-    game->SetGameState(1001, 0.0f);
+    game->SetGameState(STATE_LOGO, 0.0f);
     LogLine("Starting Game loop...");
     return true;
 }

@@ -7,7 +7,7 @@ namespace pelra {
 
 AnimationEntity::AnimationEntity() {
     name = "ANIMATION";
-    typus = 2012;
+    typus = TYPUS_ANIMATION;
 }
 
 void AnimationEntity::DescribeRecord(RecordVisitor& record) {

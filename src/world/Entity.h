@@ -22,6 +22,42 @@ enum TriggerAction : std::int16_t {
     ACTION_DISABLE = 6,
 };
 
+// The class codes room files and the spawner name entity classes by. The
+// unassigned 2008, 2010 and 2011 are deliberately absent.
+enum EntityTypus : std::int16_t {
+    TYPUS_FREE = 0,  // a free slot's plain entity, not alive
+    TYPUS_TILE = 1000,
+    TYPUS_DOOR = 1001,
+    TYPUS_CAMERA = 2001,
+    TYPUS_TRIGGER = 2002,
+    TYPUS_TOUCH_FIELD = 2003,
+    TYPUS_SOUND = 2004,
+    TYPUS_MESSAGE = 2005,
+    TYPUS_CONTROL = 2006,
+    TYPUS_MARKER = 2007,
+    TYPUS_VARIABLE = 2009,
+    TYPUS_ANIMATION = 2012,
+    TYPUS_ITEM = 2013,
+    TYPUS_SAVE_POINT = 2014,
+    TYPUS_TILE_MOVER = 2015,
+    TYPUS_PORTAL = 2101,
+    TYPUS_UNIT = 3000,
+    TYPUS_HERO = 3001,
+    TYPUS_ENEMY = 3100,
+    TYPUS_MUTANT = 3101,
+    TYPUS_CLAWSHRIMP = 3102,
+    TYPUS_PARTICLES = 4000,
+    TYPUS_GRASS = 4001,
+    TYPUS_FIRE = 4002,
+    TYPUS_FOUNTAIN = 4003,
+    TYPUS_RAIN = 4004,
+    TYPUS_EXPLOSION = 4005,
+    TYPUS_BLOOD = 4101,
+    TYPUS_SPRITE = 4102,
+    TYPUS_MELEE_ATTACK = 5001,
+    TYPUS_RANGE_ATTACK = 5002,
+};
+
 enum EntityCategory : std::int16_t {
     CATEGORY_ORDINARY = 0,
     CATEGORY_UNIT = 1,
@@ -94,7 +130,7 @@ public:
     Room* room = nullptr;
     std::int16_t slot = -1;  // index in the room's table; set with the back pointers
     std::string name = "ENTITY";
-    std::int16_t typus = 0;
+    std::int16_t typus = TYPUS_FREE;
     std::int16_t category = CATEGORY_ORDINARY;
     Vec3 position;
     Vec3 rotation;

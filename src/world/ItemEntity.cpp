@@ -1,5 +1,6 @@
 #include "world/ItemEntity.h"
 
+#include "actors/Hero.h"
 #include "actors/Unit.h"
 #include "engine/Engine.h"
 #include "engine/Game.h"
@@ -15,7 +16,7 @@ namespace pelra {
 
 ItemEntity::ItemEntity() {
     name = "ITEM";
-    typus = 2013;
+    typus = TYPUS_ITEM;
 }
 
 void ItemEntity::DescribeRecord(RecordVisitor& record) {
@@ -38,7 +39,6 @@ namespace {
 
 constexpr float reachDistance = 1.5f;
 constexpr float facingAngle = 60.0f;
-constexpr std::int16_t heroScriptedState = 3001;
 
 }  // namespace
 
@@ -68,7 +68,7 @@ bool ItemEntity::HeroTakes() const {
 
 void ItemEntity::Start() {
     FireTarget(*this, startTarget);
-    if (auto* hero = dynamic_cast<Unit*>(room->HeroEntity())) hero->SetState(heroScriptedState, 0.0f);
+    if (auto* hero = dynamic_cast<Unit*>(room->HeroEntity())) hero->SetState(HERO_SCRIPTED, 0.0f);
     taking = true;
     timer = 0.0f;
     if (delay == 0.0f) Complete();

@@ -27,7 +27,7 @@ void FireTarget(Entity& sender, const std::string& target) {
 
 TriggerEntity::TriggerEntity() {
     name = "TRIGGER";
-    typus = 2002;
+    typus = TYPUS_TRIGGER;
 }
 
 void TriggerEntity::DescribeRecord(RecordVisitor& record) {
@@ -68,7 +68,7 @@ void TriggerEntity::Update() {
 
 TouchField::TouchField() {
     name = "TOUCHFIELD";
-    typus = 2003;
+    typus = TYPUS_TOUCH_FIELD;
 }
 
 void TouchField::DescribeRecord(RecordVisitor& record) {
@@ -112,7 +112,7 @@ void TouchField::Update() {
 
 VariableEntity::VariableEntity() {
     name = "VARIABLE";
-    typus = 2009;
+    typus = TYPUS_VARIABLE;
 }
 
 void VariableEntity::DescribeRecord(RecordVisitor& record) {
@@ -125,7 +125,7 @@ void VariableEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
 
 ControlEntity::ControlEntity() {
     name = "CONTROL";
-    typus = 2006;
+    typus = TYPUS_CONTROL;
 }
 
 void ControlEntity::DescribeRecord(RecordVisitor& record) {

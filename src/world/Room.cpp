@@ -147,7 +147,7 @@ Entity* Room::NewEntity(int index, std::int16_t typus) {
     entities[index]->Remove();
     // Records carry no length: a class the game does not know ends reading,
     // and ReadFile reports it with the file's name.
-    if (typus != freeTypus && FindEntityClass(typus) == nullptr) return nullptr;
+    if (typus != TYPUS_FREE && FindEntityClass(typus) == nullptr) return nullptr;
     return SpawnEntity(typus, {}, {}, 1.0f);
 }
 
@@ -278,7 +278,7 @@ Entity* Room::PlaceHero(Entity* marker) {
         engine->ReportError("QB_ROOM", "No marker defined for hero position!");
         return nullptr;
     }
-    Entity* placed = SpawnEntity(heroTypus, marker->position, marker->rotation, 1.0f);
+    Entity* placed = SpawnEntity(TYPUS_HERO, marker->position, marker->rotation, 1.0f);
     if (placed != nullptr) placed->Init();
     hero = RefTo(placed);
     return placed;

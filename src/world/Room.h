@@ -27,7 +27,6 @@ public:
     static constexpr int lightCount = 64;
     static constexpr int entityCount = 128;
     static constexpr int quadCount = 256;
-    static constexpr std::int16_t heroTypus = 3001;
 
     Room();
     ~Room() override;

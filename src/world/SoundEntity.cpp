@@ -10,7 +10,7 @@ namespace pelra {
 
 SoundEntity::SoundEntity() {
     name = "SOUND";
-    typus = 2004;
+    typus = TYPUS_SOUND;
 }
 
 void SoundEntity::DescribeRecord(RecordVisitor& record) {

@@ -15,7 +15,7 @@ namespace pelra {
 
 Tile::Tile() {
     name = "TILE";
-    typus = 1000;
+    typus = TYPUS_TILE;
     visible = true;
 }
 
@@ -29,7 +29,7 @@ void Tile::DescribeRecord(RecordVisitor& record) {
 
 Door::Door() {
     name = "DOOR";
-    typus = 1001;
+    typus = TYPUS_DOOR;
 }
 
 void Door::DescribeRecord(RecordVisitor& record) {
@@ -54,7 +54,7 @@ void Door::DescribeRecord(RecordVisitor& record) {
 
 TileMover::TileMover() {
     name = "TILEMOVER";
-    typus = 2015;
+    typus = TYPUS_TILE_MOVER;
 }
 
 void TileMover::DescribeRecord(RecordVisitor& record) {

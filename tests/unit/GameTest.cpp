@@ -163,7 +163,7 @@ protected:
     RoomChangeTest() {
         roomtool::RoomData data;
         data.header.name = "Test yard";
-        Entity& start = *data.entities.emplace_back(CreateEntity(2007));
+        Entity& start = *data.entities.emplace_back(CreateEntity(TYPUS_MARKER));
         start.name = "MARKER START";
         start.position = startPosition;
         std::filesystem::create_directories(folder.path / "data/world/room/intro");
@@ -271,7 +271,7 @@ protected:
         return dynamic_cast<Hero&>(*TheRoom().HeroEntity());
     }
     void Die(Hero& hero) {
-        hero.unitState = Hero::dyingState;
+        hero.unitState = HERO_DYING;
         Frame();
     }
     MessageBox& Box() { return *engine.renderer->layer2D->messageBox; }

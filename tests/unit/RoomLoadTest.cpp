@@ -25,7 +25,7 @@ void FillRoom(RoomData& data, bool withQuads) {
     }
     for (const EntityClass& entityClass : EntityClasses()) {
         // The hero is spawned at its marker, with a model these tests lack.
-        if (entityClass.typus == Room::heroTypus) continue;
+        if (entityClass.typus == TYPUS_HERO) continue;
         Entity& entity = *data.entities.emplace_back(entityClass.create());
         entity.name = std::string("E_") + entityClass.keyword;
         entity.position = {1.0f, 2.0f, static_cast<float>(entityClass.typus)};
@@ -37,7 +37,7 @@ void FillRoom(RoomData& data, bool withQuads) {
             entity.shadowSize = 0.4f;
         }
         // So does a plant scatter.
-        if (entityClass.typus == 4001) entity.modelName = "";
+        if (entityClass.typus == TYPUS_GRASS) entity.modelName = "";
     }
     data.hasQuads = withQuads;
     if (withQuads) {
@@ -167,7 +167,7 @@ TEST_F(DamagedRoomTest, CountsBeyondTheTablesAreReported) {
 TEST_F(DamagedRoomTest, TooManyEntitiesAndAnUnknownClassStopReading) {
     RoomData data;
     FillRoom(data, false);
-    while (data.entities.size() <= Room::entityCount) data.entities.push_back(CreateEntity(2007));
+    while (data.entities.size() <= Room::entityCount) data.entities.push_back(CreateEntity(TYPUS_MARKER));
     WriteRoom("crowded", data);
     TheRoom().LoadRoom("crowded");
     ASSERT_FALSE(dialogs.shown.empty());
@@ -177,10 +177,10 @@ TEST_F(DamagedRoomTest, TooManyEntitiesAndAnUnknownClassStopReading) {
 
 TEST_F(DamagedRoomTest, UnknownClassStopsReadingWithTheFileAndTheClass) {
     RoomData odd;
-    odd.entities.push_back(CreateEntity(2007));
-    odd.entities.push_back(CreateEntity(2007));
+    odd.entities.push_back(CreateEntity(TYPUS_MARKER));
+    odd.entities.push_back(CreateEntity(TYPUS_MARKER));
     odd.entities.back()->typus = 2010;
-    odd.entities.push_back(CreateEntity(2007));
+    odd.entities.push_back(CreateEntity(TYPUS_MARKER));
     odd.entities.back()->name = "AFTER";
     WriteRoom("odd", odd);
     engine.state = 0;
@@ -195,7 +195,7 @@ TEST_F(RoomLoadTest, ClassZeroIsAFreeSlotAndReadingGoesOn) {
     RoomData data;
     data.entities.push_back(CreateEntity(0));
     data.entities.back()->name = "FREE";
-    data.entities.push_back(CreateEntity(2007));
+    data.entities.push_back(CreateEntity(TYPUS_MARKER));
     data.entities.back()->name = "AFTER";
     WriteRoom("free", data);
     TheRoom().LoadRoom("free");
@@ -209,15 +209,15 @@ TEST_F(RoomLoadTest, ClassZeroIsAFreeSlotAndReadingGoesOn) {
 // The base unit and enemy classes carry the unit record like the placed
 // kinds: a mutant's record read under their typus lands in the same fields.
 TEST_F(RoomLoadTest, BaseUnitClassesReadTheUnitRecord) {
-    for (const std::int16_t typus : {3000, 3100}) {
+    for (const std::int16_t typus : {TYPUS_UNIT, TYPUS_ENEMY}) {
         RoomData data;
-        auto mutant = CreateEntity(3101);
+        auto mutant = CreateEntity(TYPUS_MUTANT);
         static_cast<Unit&>(*mutant).targetName = "HERO";
         static_cast<Unit&>(*mutant).deathTrigger = "LAST";
         mutant->modelName = "";
         mutant->typus = typus;
         data.entities.push_back(std::move(mutant));
-        data.entities.push_back(CreateEntity(2007));
+        data.entities.push_back(CreateEntity(TYPUS_MARKER));
         data.entities.back()->name = "AFTER";
         WriteRoom("units", data);
         TheRoom().LoadRoom("units");

@@ -249,9 +249,9 @@ class GameSaveTest : public test::PlayFixture {
 protected:
     GameSaveTest() : PlayFixture({}) {
         roomtool::RoomData hall;
-        Entity& start = *hall.entities.emplace_back(CreateEntity(2007));
+        Entity& start = *hall.entities.emplace_back(CreateEntity(TYPUS_MARKER));
         start.name = "MARKER START";
-        Entity& roomHero = *hall.entities.emplace_back(CreateEntity(Room::heroTypus));
+        Entity& roomHero = *hall.entities.emplace_back(CreateEntity(TYPUS_HERO));
         // Without models in this folder the hero's model is reported missing
         // when the room loads; the game goes on through the test.
         roomHero.name = "hero";

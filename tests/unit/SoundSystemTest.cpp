@@ -227,7 +227,7 @@ TEST_F(SoundSystemTest, RoomSoundsFollowTheGlobalOnesAndGoWithTheRoom) {
     EXPECT_EQ(sound.lastGlobalSound, 1);
     EXPECT_NE(Log().find("1 Sounds loaded!"), std::string::npos);
     for (int i = 0; i < 2; ++i) {
-        auto* drip = static_cast<SoundEntity*>(TheRoom().SpawnEntity(2004, {}, {}, 1.0f));
+        auto* drip = static_cast<SoundEntity*>(TheRoom().SpawnEntity(TYPUS_SOUND, {}, {}, 1.0f));
         drip->soundName = "room/drip";
     }
     sound.LoadRoomSounds();
@@ -250,7 +250,7 @@ TEST_F(SoundSystemTest, SoundOffStartsNothingAndReportsNothing) {
     EXPECT_EQ(Log().find("Sound"), std::string::npos);
     sound.PlayFlat("no/such/sound", 100);
     EXPECT_TRUE(sound.TakeStarted().empty());
-    auto* ambience = static_cast<SoundEntity*>(TheRoom().SpawnEntity(2004, {}, {}, 1.0f));
+    auto* ambience = static_cast<SoundEntity*>(TheRoom().SpawnEntity(TYPUS_SOUND, {}, {}, 1.0f));
     ambience->soundName = "no/such/file";
     sound.LoadRoomSounds();
     sound.DeleteRoomSounds();
@@ -367,7 +367,7 @@ TEST_F(FootstepSoundTest, TheStepIsHeardInTheMaterialUnderfoot) {
     for (FieldCell& cell : TheRoom().fields) {
         if (&cell == underfoot) cell.material = 6;  // gravel
     }
-    auto* walker = static_cast<Unit*>(TheRoom().SpawnEntity(3000, {1.5f, 0.0f, 1.5f}, {}, 1.0f));
+    auto* walker = static_cast<Unit*>(TheRoom().SpawnEntity(TYPUS_UNIT, {1.5f, 0.0f, 1.5f}, {}, 1.0f));
     walker->Footstep();
     const std::vector<std::string> started = sound.TakeStarted();
     ASSERT_EQ(started.size(), 1u);
@@ -388,7 +388,7 @@ class ChaseFootstepTest : public FootstepSoundTest, public testing::WithParamInt
 // five steps, the mutant lumbers two.
 TEST_P(ChaseFootstepTest, StepsPerChasePeriod) {
     for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
-    auto* hero = static_cast<Unit*>(TheRoom().SpawnEntity(Room::heroTypus, {0, 0, 20}, {}, 1.0f));
+    auto* hero = static_cast<Unit*>(TheRoom().SpawnEntity(TYPUS_HERO, {0, 0, 20}, {}, 1.0f));
     hero->modelName = "";
     TheRoom().hero = TheRoom().RefTo(hero);
     auto& enemy = static_cast<Enemy&>(*TheRoom().SpawnEntity(GetParam().typus, {0, 0, -20}, {}, 1.0f));
@@ -406,7 +406,7 @@ TEST_P(ChaseFootstepTest, StepsPerChasePeriod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChaseFootstepTest,
-                         testing::Values(ChaseCase{"Clawshrimp", 3102, 10, 5}, ChaseCase{"Mutant", 3101, 20, 2}),
+                         testing::Values(ChaseCase{"Clawshrimp", TYPUS_CLAWSHRIMP, 10, 5}, ChaseCase{"Mutant", TYPUS_MUTANT, 20, 2}),
                          [](const testing::TestParamInfo<ChaseCase>& info) { return info.param.name; });
 
 }  // namespace
