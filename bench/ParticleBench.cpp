@@ -83,7 +83,8 @@ BENCHMARK(BM_FullRain);
 
 void BM_Fountain(benchmark::State& state) {
     EffectRoom room;
-    auto& fountain = static_cast<pelra::Fountain&>(*room.engine.room->SpawnEntity(pelra::TYPUS_FOUNTAIN, {0, 2, 0}, {}, 1.0f));
+    auto& fountain =
+        static_cast<pelra::Fountain&>(*room.engine.room->SpawnEntity(pelra::TYPUS_FOUNTAIN, {0, 2, 0}, {}, 1.0f));
     fountain.spread = 0.1f;
     fountain.pitchJitter = 10.0f;
     fountain.headingJitter = 15.0f;

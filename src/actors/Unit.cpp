@@ -215,7 +215,7 @@ void Unit::ResetToIdle() {
     // A dying or dead unit is never stood up again.
     if (!IsLiving()) return;
     SetState(UNIT_IDLE, 0.0f);
-    PlayAnimation("idle", 1, true, 0.5f);
+    PlayAnimation("idle", ANIMATION_FORWARD, true, 0.5f);
 }
 
 }  // namespace pelra

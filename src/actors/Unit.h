@@ -18,6 +18,14 @@ enum UnitState : std::int16_t {
     UNIT_LYING_DEAD = 2101,
 };
 
+// The sides units fight on.
+enum UnitTeam : std::int16_t {
+    TEAM_ANY = -1,  // only as a search: every team
+    TEAM_NEUTRAL = 0,
+    TEAM_HERO = 1,
+    TEAM_ENEMIES = 2,
+};
+
 // An entity that lives, moves on the ground, perceives other units, fights
 // and dies. Base of the hero and the enemies; never spawned by itself.
 class Unit : public Entity {
@@ -83,7 +91,7 @@ public:
     float collisionRadius = 0.0f;
     float collisionHeight = 0.0f;
     float collisionDepth = 0.0f;
-    std::int16_t team = 0;  // 0 neutral, 1 the hero's side, 2 enemies
+    std::int16_t team = TEAM_NEUTRAL;
     bool usesSight = true;
     bool usesNearSense = true;
     bool mayMove = true;

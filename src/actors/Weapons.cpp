@@ -15,14 +15,13 @@ namespace pelra {
 
 namespace {
 
-constexpr std::int16_t enemyTeam = 2;
 constexpr float drawnMark = 5.0f;
 
 // Spawns an attack probe at the hero, aimed where the hero aims.
 void SpawnProbe(Hero& hero, std::int16_t typus, std::int16_t kind, std::int16_t damage, float range, float height) {
     const Vec3 aim{hero.AimPitch(), hero.rotation.y, 0.0f};
     if (auto* probe = dynamic_cast<AttackProbe*>(hero.room->SpawnEntity(typus, hero.position, aim, 1.0f))) {
-        probe->SetUp(kind, damage, range, enemyTeam, &hero, height);
+        probe->SetUp(kind, damage, range, TEAM_ENEMIES, &hero, height);
     }
 }
 
@@ -90,17 +89,17 @@ void Weapon::Draw(Hero& hero) { hero.SetState(HERO_COMBAT_STANCE, 0.0f); }
 void Weapon::Holster(Hero& hero) { hero.SetState(HERO_STANDING, 0.0f); }
 
 void Weapon::SharedStance(Hero& hero) {
-    if (!hero.IsAnimation("combatidle")) hero.PlayAnimation("combatidle", 1, true, 1.0f);
+    if (!hero.IsAnimation("combatidle")) hero.PlayAnimation("combatidle", ANIMATION_FORWARD, true, 1.0f);
 }
 
 void Weapon::SharedDraw(Hero& hero) {
-    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", 1, false, 2.0f);
+    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", ANIMATION_FORWARD, false, 2.0f);
     if (hero.StateCrossed(drawnMark)) hero.SetState(HERO_COMBAT_STANCE, 0.0f);
 }
 
 void Weapon::SharedHolster(Hero& hero) {
     // The draw played backward.
-    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", 2, false, 2.0f);
+    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", ANIMATION_BACKWARD, false, 2.0f);
     if (hero.StateCrossed(drawnMark)) hero.SetState(HERO_STANDING, 0.0f);
 }
 
@@ -114,7 +113,7 @@ void Handgun::AddAmmo(std::int16_t packs) {
 }
 
 void Handgun::Attack(Hero& hero) {
-    if (!hero.IsAnimation("fire")) hero.PlayAnimation("fire", 1, true, 2.0f);
+    if (!hero.IsAnimation("fire")) hero.PlayAnimation("fire", ANIMATION_FORWARD, true, 2.0f);
     // Once per fire state, however often the animation loops.
     if (hero.StateCrossed(0.0f)) {
         hero.PlaySound("object/weapon/handgun/fire");
@@ -126,7 +125,7 @@ void Handgun::Attack(Hero& hero) {
 }
 
 void Handgun::Reload(Hero& hero) {
-    if (!hero.IsAnimation("reload")) hero.PlayAnimation("reload", 1, true, 2.0f);
+    if (!hero.IsAnimation("reload")) hero.PlayAnimation("reload", ANIMATION_FORWARD, true, 2.0f);
     if (hero.StateCrossed(7.0f)) {
         Refill();
         hero.PlaySound("object/weapon/handgun/reload");
@@ -150,7 +149,10 @@ Machete::Machete() { rounds = 1; }
 void Machete::Equip() { EquipHero("UNIT_HERO_MACHETE"); }
 
 void Machete::Attack(Hero& hero) {
-    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("swing" + Engine::FormatInt(engine->math->RandomInteger(1, 2)), 1, false, 2.0f);
+    if (hero.StateCrossed(0.0f)) {
+        const std::string swing = "swing" + Engine::FormatInt(engine->math->RandomInteger(1, 2));
+        hero.PlayAnimation(swing, ANIMATION_FORWARD, false, 2.0f);
+    }
     if (hero.StateCrossed(drawnMark)) {
         hero.PlaySound("object/weapon/machete/slash" + Engine::FormatInt(engine->math->RandomInteger(1, 3)));
         SpawnProbe(hero, TYPUS_MELEE_ATTACK, 1, 4, 1.5f, 1.4f);
@@ -161,10 +163,10 @@ void Machete::Attack(Hero& hero) {
 void Machete::Step(Hero& hero) {
     if (hero.StateCrossed(0.0f)) {
         switch (hero.moveSide) {
-            case 1: hero.PlayAnimation("step", 1, false, 4.0f); break;
-            case 2: hero.PlayAnimation("step", 2, false, 4.0f); break;
-            case 3: hero.PlayAnimation("sidestep", 2, false, 4.0f); break;
-            case 4: hero.PlayAnimation("sidestep", 1, false, 4.0f); break;
+            case 1: hero.PlayAnimation("step", ANIMATION_FORWARD, false, 4.0f); break;
+            case 2: hero.PlayAnimation("step", ANIMATION_BACKWARD, false, 4.0f); break;
+            case 3: hero.PlayAnimation("sidestep", ANIMATION_BACKWARD, false, 4.0f); break;
+            case 4: hero.PlayAnimation("sidestep", ANIMATION_FORWARD, false, 4.0f); break;
             default: break;
         }
     }

@@ -183,7 +183,7 @@ void Engine::UpdateClock() {
     previousClock = clock.Milliseconds();
     if (timeStep == 0.0f) timeStep = minimumTimeStep;
     Advance(fpsAccumulator);
-    if (fpsAccumulator >= 10.0f) {
+    if (fpsAccumulator >= timeUnitsPerSecond) {
         framesPerSecond = frameCounter;
         frameCounter = 0;
         fpsAccumulator = 0.0f;

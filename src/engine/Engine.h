@@ -37,6 +37,11 @@ struct DataFolders {
     std::string sound = root + "sound/";
 };
 
+// The game's unit of time is a tenth of a second: files give seconds, timers
+// and the time step run in time units.
+inline constexpr float timeUnitsPerSecond = 10.0f;
+constexpr float SecondsToTimeUnits(float seconds) { return seconds * timeUnitsPerSecond; }
+
 struct Colour {
     float red = 1.0f;
     float green = 1.0f;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Vec3.h"
+#include "graphics/GlName.h"
 
 namespace pelra {
 
@@ -64,24 +65,29 @@ enum EntityCategory : std::int16_t {
     CATEGORY_PARTICLES = 2,
 };
 
+// Which way an animation runs; stopped once a run without loop ends.
+enum AnimationMode : std::int16_t {
+    ANIMATION_STOPPED = 0,
+    ANIMATION_FORWARD = 1,
+    ANIMATION_BACKWARD = 2,
+};
+
 // The animation an entity's model is running; the model manager starts,
 // steps and tests it.
 struct AnimState {
     std::string name;
     std::int16_t modelIndex = -1;
     std::int16_t animIndex = -1;  // -1: none
-    std::int16_t mode = 0;        // 0 stopped, 1 forward, 2 backward
-    float speed = 0.0f;           // frames per unit of time step
+    std::int16_t mode = ANIMATION_STOPPED;
+    float speed = 0.0f;  // frames per unit of time step
     bool loop = false;
     float time = 0.0f;  // in frames, counted from 1
 };
 
 // Everything that lives in a room slot: tiles, doors, logic, units,
-// particle systems. A free slot holds a plain Entity with typus 0.
+// particle systems. A free slot holds a plain Entity with TYPUS_FREE.
 class Entity {
 public:
-    static constexpr std::uint32_t noDisplayList = 9999;
-
     Entity();
     virtual ~Entity();
     Entity(const Entity&) = delete;
@@ -121,7 +127,7 @@ public:
     // Records the unanimated model into a display list for the scene.
     void CompileModel();
     // Starts animation name of the model: forward from the first frame, or
-    // with mode 2 backward from the last.
+    // with ANIMATION_BACKWARD backward from the last.
     void PlayAnimation(const std::string& animation, std::int16_t mode, bool loop, float speed);
     void AdvanceAnimation();
     bool IsAnimation(const std::string& animation) const { return animState.name == animation; }
@@ -145,12 +151,12 @@ public:
     std::int16_t shadowType = 0;
     float shadowSize = 0.0f;
     std::string animationName;
-    std::int16_t animationMode = 0;
+    std::int16_t animationMode = ANIMATION_STOPPED;
     float animationSpeed = 0.0f;
     std::uint8_t animationLoop = 0;
     bool active = true;
     std::int16_t modelIndex = -1;
-    std::uint32_t displayList = noDisplayList;
+    std::uint32_t displayList = noGlName;
     AnimState animState;
     Vec3 lastPosition;
 };

@@ -53,7 +53,7 @@ void ItemEntity::Update() {
         return;
     }
     engine->Advance(timer);
-    if (timer >= delay * 10.0f) Complete();
+    if (timer >= SecondsToTimeUnits(delay)) Complete();
 }
 
 bool ItemEntity::HeroTakes() const {
@@ -77,7 +77,7 @@ void ItemEntity::Start() {
 void ItemEntity::Complete() {
     if (variable != 0) engine->game->ApplyConditionSet(variable, op, value);
     FireTarget(*this, doneTarget);
-    const std::int16_t model = inventoryModel.size() < 2 ? std::int16_t{-1} : engine->modelEngine->Find(inventoryModel);
+    const std::int16_t model = NameIsSet(inventoryModel) ? engine->modelEngine->Find(inventoryModel) : std::int16_t{-1};
     if (itemType != 0) engine->game->player->AddItem(itemType, amount, model);
     taking = false;
     if (variable != 0) Remove();

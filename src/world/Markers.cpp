@@ -79,7 +79,7 @@ void MessageEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
     if (action == ACTION_STOP) pending = false;
     if (action != ACTION_ACTIVATE) return;
     pending = true;
-    timer = delay * 10.0f;
+    timer = SecondsToTimeUnits(delay);
 }
 
 void MessageEntity::Update() {

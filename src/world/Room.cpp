@@ -136,7 +136,7 @@ bool Room::ReadFile(const std::string& path) {
 const WorldQuad* Room::QuadWithTexture(std::size_t index) const {
     for (std::size_t earlier = 0; earlier < index; ++earlier) {
         const WorldQuad& quad = quads[earlier];
-        if (quad.IsUsed() && quad.baseTexture != WorldQuad::noTexture && quad.textureName == quads[index].textureName) {
+        if (quad.IsUsed() && quad.baseTexture != noGlName && quad.textureName == quads[index].textureName) {
             return &quad;
         }
     }
@@ -154,7 +154,7 @@ Entity* Room::NewEntity(int index, std::int16_t typus) {
 void Room::LoadTileModels() { engine->modelEngine->LoadTileModels(); }
 
 void Room::ResolveSkyTexture() {
-    skyTexture = header.skyTexture.size() < 2 ? -1 : engine->renderer->textures->Find(header.skyTexture);
+    skyTexture = !NameIsSet(header.skyTexture) ? -1 : engine->renderer->textures->Find(header.skyTexture);
 }
 
 void Room::Frame() {
@@ -299,7 +299,7 @@ Unit* Room::FindHitUnit(Vec3 point, float radius, std::int16_t team, bool living
     for (int index = 0; index <= lastEntity; ++index) {
         auto* unit = dynamic_cast<Unit*>(entities[index].get());
         if (unit == nullptr || unit == exclude || !unit->IsAlive() || !unit->IsCategory(CATEGORY_UNIT)) continue;
-        if ((livingOnly && !unit->IsLiving()) || (team != -1 && unit->team != team)) continue;
+        if ((livingOnly && !unit->IsLiving()) || (team != TEAM_ANY && unit->team != team)) continue;
         if (acceptingOnly && !unit->AcceptsHit(exclude, point, kind, damage)) continue;
         if (unit->PointInside(point, radius)) found = unit;
     }

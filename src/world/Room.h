@@ -74,7 +74,7 @@ public:
     const FieldCell* CellAt(float x, float z) const;
     float GroundHeight(float x, float z) const;
     // The unit in the highest slot that point hits, or null: live, of the
-    // team (-1 any), not exclude, living and accepting the hit when asked.
+    // team (TEAM_ANY: any), not exclude, living and accepting the hit when asked.
     Unit* FindHitUnit(Vec3 point, float radius, std::int16_t team, bool livingOnly, bool acceptingOnly,
                       std::int16_t kind, std::int16_t damage, Entity* exclude) const;
     // Moves a body of radius from previous to position against the blocked

@@ -40,7 +40,7 @@ void SoundEntity::Update() {
         Play(nullptr);
         engine->LogLine("Random sound: '" + soundName + "'");
     }
-    timer = interval * 10.0f;
+    timer = SecondsToTimeUnits(interval);
 }
 
 bool SoundEntity::PlaysByChance() {

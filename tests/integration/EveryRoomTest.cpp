@@ -19,6 +19,7 @@
 #include "RoomEdit.h"
 #include "RoomLayout.h"
 #include "RoomRun.h"
+#include "engine/Engine.h"
 #include "engine/Game.h"
 #include "graphics/SceneRenderer.h"
 #include "world/CameraEntity.h"
@@ -160,7 +161,9 @@ TEST_P(EveryRoomTest, EachMarkerPutsTheHeroOnItsGroundBeforeItsCamera) {
         SCOPED_TRACE(marker->name);
         RoomRun run = PlayRoom(game, GetParam().room, marker->name, "", arrivalFrames);
         ASSERT_FALSE(run.trace.empty());
-        if (run.trace.back()["state"] == STATE_PLAY_NO_INTERACTION) run = PlayRoom(game, GetParam().room, marker->name, "", sequenceFrames);
+        if (run.trace.back()["state"] == STATE_PLAY_NO_INTERACTION) {
+            run = PlayRoom(game, GetParam().room, marker->name, "", sequenceFrames);
+        }
         ExpectCleanRun(run);
         const Json& last = run.trace.back();
         ExpectAtMarker(last, data, GetParam().room, *marker);
@@ -223,7 +226,7 @@ TEST_P(EveryRoomTest, EachDoorLeadsToItsMarkerInTheOtherRoom) {
         EXPECT_EQ(run.trace[used - 1]["room"], GetParam().room);
         EXPECT_EQ(run.trace[used - 1]["state"], STATE_PLAY);
         // A door with an opening time swings open before the next room loads.
-        const int opening = static_cast<int>(door->enterDelay * 10.0f);
+        const int opening = static_cast<int>(SecondsToTimeUnits(door->enterDelay));
         if (opening > 1) {
             EXPECT_EQ(run.trace[static_cast<std::size_t>(used + opening - 2)]["room"], GetParam().room);
         }

@@ -59,7 +59,8 @@ TEST(FrontEndTest, NewGameLeadsFromTheLogoIntoTheFirstRoom) {
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
     // Play begins with the courtyard's arrival sequence.
-    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM,
+                                                   STATE_PLAY, STATE_PLAY_NO_INTERACTION}));
     EXPECT_TRUE(Logged(run.lines, "Room loaded!"));
 
     const RgbImage logo = Picture(game, "logo.png");
@@ -141,7 +142,9 @@ TEST(FrontEndTest, QuitQuestionYesGoesToTheMainMenuWithQuitChosen) {
     const KeyedRun run = RunWithKeys(game, keys, 78, {"58:play.png", "63:question.png"}, questionStepMs);
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_PLAY, STATE_QUIT_QUESTION, STATE_MAIN_MENU}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM,
+                                                   STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_PLAY,
+                                                   STATE_QUIT_QUESTION, STATE_MAIN_MENU}));
     EXPECT_FALSE(Logged(run.lines, "Wireframe Mode: ON"));
 
     const RgbImage play = Picture(game, "play.png");
@@ -159,7 +162,9 @@ TEST(FrontEndTest, QuitQuestionNoGoesBackToPlay) {
     const KeyedRun run = RunWithKeys(game, keys, 72, {}, questionStepMs);
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_PLAY, STATE_QUIT_QUESTION, STATE_PLAY}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM,
+                                                   STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_PLAY,
+                                                   STATE_QUIT_QUESTION, STATE_PLAY}));
 }
 
 }  // namespace

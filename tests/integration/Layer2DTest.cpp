@@ -291,7 +291,7 @@ TEST_F(LiveLayerTest, TextIsDrawnInItsColourOverItsShadow) {
     TextStyle style;
     style.x = 320.0f;
     style.y = 100.0f;
-    style.alignment = 1;
+    style.alignment = ALIGN_CENTRE;
     style.red = 1.0f, style.green = 0.0f, style.blue = 0.0f;
     style.text = "HHHH";
     Layer().DrawText(style);
@@ -362,10 +362,10 @@ TEST_P(LayerTextStyleTest, EachStyleAndAlignmentDrawsTheLineWhereItBelongs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, LayerTextStyleTest,
-                         testing::Values(StyleCase{"fontLeft", 0, 0, 100.0f, 6.0f},
+                         testing::Values(StyleCase{"fontLeft", FONT_PLAIN, ALIGN_LEFT, 100.0f, 6.0f},
                                          // A typewriter 'M' is narrower than the shared width.
-                                         StyleCase{"digitalRight", 1, 2, 500.0f, 10.0f},
-                                         StyleCase{"glowCentre", 2, 1, 320.0f, 6.0f}),
+                                         StyleCase{"digitalRight", FONT_DIGITAL, ALIGN_RIGHT, 500.0f, 10.0f},
+                                         StyleCase{"glowCentre", FONT_GLOW, ALIGN_CENTRE, 320.0f, 6.0f}),
                          [](const testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
 
 TEST_F(LiveLayerTest, PanelDarkensItsBodyAndLightsItsFrame) {

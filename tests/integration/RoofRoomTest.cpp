@@ -25,6 +25,7 @@
 #include "RoomLayout.h"
 #include "RoomRun.h"
 #include "actors/Hero.h"
+#include "engine/FileIO.h"
 #include "engine/Game.h"
 #include "world/CameraEntity.h"
 #include "world/LogicEntities.h"
@@ -216,12 +217,12 @@ TEST_F(RoofLayoutTest, ThePadsFieldStartsTheEndingSequence) {
             steps.push_back(modes[control->controlMode]);
             // The hero stays where he is from here on: play without interaction.
             EXPECT_EQ(control->stateMode, 1) << name;
-            if (control->finishTarget.size() >= 2) pending.push_back(control->finishTarget);
+            if (NameIsSet(control->finishTarget)) pending.push_back(control->finishTarget);
         } else if (const auto* trigger = dynamic_cast<const TriggerEntity*>(entity)) {
             EXPECT_EQ(trigger->conditionVariable, 0) << name;
             EXPECT_EQ(trigger->action, 0) << name;
             for (const std::string& target : trigger->targets) {
-                if (target.size() >= 2) pending.push_back(target);
+                if (NameIsSet(target)) pending.push_back(target);
             }
         } else if (const auto* camera = dynamic_cast<const CameraEntity*>(entity)) {
             steps.push_back("camera " + camera->name);
@@ -344,8 +345,12 @@ TEST(RoofRoomTest, ThePadEndsTheGameAndTheQuitQuestionLeadsToTheMainMenu) {
         std::vector<int> states;  // every change of state from the first frame on
     };
     const Case cases[] = {
-        {"yes", "104 Return\n105\n", 110, {STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_MESSAGE, STATE_PLAY_NO_INTERACTION, STATE_QUIT_QUESTION, STATE_MAIN_MENU}},
-        {"no", "102 Right\n103\n104 Return\n105\n107 Down\n120\n122 Up\n140\n", 145, {STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_MESSAGE, STATE_PLAY_NO_INTERACTION, STATE_QUIT_QUESTION, STATE_PLAY}},
+        {"yes", "104 Return\n105\n", 110,
+         {STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_MESSAGE, STATE_PLAY_NO_INTERACTION,
+          STATE_QUIT_QUESTION, STATE_MAIN_MENU}},
+        {"no", "102 Right\n103\n104 Return\n105\n107 Down\n120\n122 Up\n140\n", 145,
+         {STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_MESSAGE, STATE_PLAY_NO_INTERACTION,
+          STATE_QUIT_QUESTION, STATE_PLAY}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

@@ -111,7 +111,9 @@ TEST(SaveLoadTest, QuickLoadRefusesADamagedSave) {
                                                "--screenshot", "12:" + (game.path / "refused.png").string()});
     ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_NE(run.result.console.find("Slot 1 cannot be loaded: it is too short (2000 of 4114 bytes)."), std::string::npos);
-    for (std::size_t frame = 3; frame < run.frames.size(); ++frame) EXPECT_EQ(run.frames[frame]["state"], STATE_PLAY) << frame;
+    for (std::size_t frame = 3; frame < run.frames.size(); ++frame) {
+        EXPECT_EQ(run.frames[frame]["state"], STATE_PLAY) << frame;
+    }
     EXPECT_EQ(game.Read("data/world/savegame/save1.dat"), std::string(2000, 'x'));
     // The note's first line in the message box.
     EXPECT_GT(BrightPixels(Picture(game, "refused.png"), 50, 352, 600, 378),

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ItemRefusalTest,
 TEST_F(ActingTest, RangeAttackStepsAtLeastOnceAndMeleeNeverHitsItsAttacker) {
     auto& mutant = Spawn<Mutant>(TYPUS_MUTANT, {0, 0, -0.5f});
     auto& range = Spawn<RangeAttack>(TYPUS_RANGE_ATTACK);
-    range.SetUp(0, 4, 0.3f, -1, hero, 1.0f);
+    range.SetUp(0, 4, 0.3f, TEAM_ANY, hero, 1.0f);
     range.Update();
     EXPECT_EQ(mutant.hitPoints, 6);
     EXPECT_FALSE(range.IsAlive());
@@ -130,7 +130,7 @@ TEST_F(ActingTest, RangeAttackStepsAtLeastOnceAndMeleeNeverHitsItsAttacker) {
     mutant.rotation.y = 180.0f;  // facing +z
     auto& melee = Spawn<MeleeAttack>(TYPUS_MELEE_ATTACK, mutant.position);
     melee.rotation = mutant.rotation;
-    melee.SetUp(2, 10, 1.5f, -1, &mutant, 1.0f);
+    melee.SetUp(2, 10, 1.5f, TEAM_ANY, &mutant, 1.0f);
     melee.Update();
     EXPECT_EQ(mutant.hitPoints, 6);
     EXPECT_EQ(hero->hitPoints, 90);
@@ -214,11 +214,11 @@ TEST_F(ActingTest, AnimationStartsOnItsNamedTargets) {
     crate.name = "crate";
     auto& animation = Spawn<AnimationEntity>(TYPUS_ANIMATION);
     animation.animationToPlay = "open";
-    animation.playMode = 2;
+    animation.playMode = ANIMATION_BACKWARD;
     animation.targets[2] = "crate";
     animation.Trigger(ACTION_ACTIVATE, nullptr);
     EXPECT_EQ(crate.animState.name, "open");
-    EXPECT_EQ(crate.animState.mode, 2);
+    EXPECT_EQ(crate.animState.mode, ANIMATION_BACKWARD);
 }
 
 // A door 1.5 units ahead, locked by variable 4 until it is 1, opened by key 22.

@@ -121,7 +121,7 @@ TEST_F(EnemyTest, DeadEnemyIsRestoredLyingDeadFromItsMemory) {
     EXPECT_EQ(again.hitPoints, 0);
     Frames(1);
     EXPECT_EQ(again.animState.name, "die");
-    EXPECT_EQ(again.animState.mode, 0);
+    EXPECT_EQ(again.animState.mode, ANIMATION_STOPPED);
 }
 
 struct KindCase {

@@ -471,11 +471,12 @@ TEST_P(EntityUnitDefaultsTest, StartsAsDescribed) {
 
 INSTANTIATE_TEST_SUITE_P(
     EntityUnits, EntityUnitDefaultsTest,
-    testing::Values(UnitDefaultsCase{TYPUS_UNIT, 0, -1, "", 0, {0.0f, 0.0f, 0.0f}, 45.0f},
-                    UnitDefaultsCase{TYPUS_HERO, 1, 100, "UNIT_HERO", 1, {0.5f, 2.0f, 0.5f}, 180.0f},
-                    UnitDefaultsCase{TYPUS_ENEMY, 2, -1, "", 0, {0.0f, 0.0f, 0.0f}, 45.0f},
-                    UnitDefaultsCase{TYPUS_MUTANT, 2, 10, "UNIT_ENEMY_MUTANT", 1, {0.4f, 2.0f, 0.4f}, 45.0f},
-                    UnitDefaultsCase{TYPUS_CLAWSHRIMP, 2, 10, "UNIT_ENEMY_CLAWSHRIMP", 1, {0.7f, 1.2f, 0.7f}, 45.0f}),
+    testing::Values(UnitDefaultsCase{TYPUS_UNIT, TEAM_NEUTRAL, -1, "", 0, {0.0f, 0.0f, 0.0f}, 45.0f},
+                    UnitDefaultsCase{TYPUS_HERO, TEAM_HERO, 100, "UNIT_HERO", 1, {0.5f, 2.0f, 0.5f}, 180.0f},
+                    UnitDefaultsCase{TYPUS_ENEMY, TEAM_ENEMIES, -1, "", 0, {0.0f, 0.0f, 0.0f}, 45.0f},
+                    UnitDefaultsCase{TYPUS_MUTANT, TEAM_ENEMIES, 10, "UNIT_ENEMY_MUTANT", 1, {0.4f, 2.0f, 0.4f}, 45.0f},
+                    UnitDefaultsCase{TYPUS_CLAWSHRIMP, TEAM_ENEMIES, 10, "UNIT_ENEMY_CLAWSHRIMP", 1, {0.7f, 1.2f, 0.7f},
+                                     45.0f}),
     [](const testing::TestParamInfo<UnitDefaultsCase>& info) { return "Typus" + std::to_string(info.param.typus); });
 
 TEST(EntityTileDefaultsTest, DoorIsVisibleLikeEveryTile) {

@@ -31,8 +31,8 @@ void ExpectLine(const TextStyle& line, const std::string& text, float y) {
     EXPECT_EQ(line.x, 10.0f);
     EXPECT_EQ(line.y, y);
     EXPECT_EQ(line.scale, 0.5f);
-    EXPECT_EQ(line.style, 0);
-    EXPECT_EQ(line.alignment, 0);
+    EXPECT_EQ(line.style, FONT_PLAIN);
+    EXPECT_EQ(line.alignment, ALIGN_LEFT);
     EXPECT_EQ(line.alpha, 1.0f);
     EXPECT_EQ(line.red + line.green + line.blue, 3.0f);
 }
@@ -70,7 +70,8 @@ TEST_P(HudMarkTest, MarksTheTargetOnlyWithAWeaponReady) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HudMarkTest,
-                         testing::Values(MarkCase{"Walking", 999, true, false}, MarkCase{"FirstWeaponState", UNIT_COMBAT_FIRST, true, true},
+                         testing::Values(MarkCase{"Walking", 999, true, false},
+                                         MarkCase{"FirstWeaponState", UNIT_COMBAT_FIRST, true, true},
                                          MarkCase{"LastWeaponState", 1999, true, true},
                                          MarkCase{"BeingHit", UNIT_HIT, true, false},
                                          MarkCase{"DeadTarget", UNIT_COMBAT_FIRST, false, false}),

@@ -191,7 +191,7 @@ TEST_F(RoomEntitiesTest, AnEntityLeavingItsSlotGivesUpItsDisplayList) {
     old->displayList = 41;  // as if compiled with the room
     old->Remove();
     Spawn(TYPUS_MARKER, "new");
-    EXPECT_EQ(old->displayList, Entity::noDisplayList);  // still readable until the next frame
+    EXPECT_EQ(old->displayList, noGlName);  // still readable until the next frame
     TheRoom().Frame();
 }
 

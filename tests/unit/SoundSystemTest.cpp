@@ -406,7 +406,8 @@ TEST_P(ChaseFootstepTest, StepsPerChasePeriod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChaseFootstepTest,
-                         testing::Values(ChaseCase{"Clawshrimp", TYPUS_CLAWSHRIMP, 10, 5}, ChaseCase{"Mutant", TYPUS_MUTANT, 20, 2}),
+                         testing::Values(ChaseCase{"Clawshrimp", TYPUS_CLAWSHRIMP, 10, 5},
+                                         ChaseCase{"Mutant", TYPUS_MUTANT, 20, 2}),
                          [](const testing::TestParamInfo<ChaseCase>& info) { return info.param.name; });
 
 }  // namespace

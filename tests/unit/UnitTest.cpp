@@ -195,7 +195,8 @@ class HeroTest : public UnitTest {
 protected:
     HeroTest() {
         Entity* marker = TheRoom().SpawnEntity(TYPUS_MARKER, {}, {}, 1.0f);
-        auto& spawned = static_cast<Hero&>(*TheRoom().SpawnEntity(TYPUS_HERO, marker->position, marker->rotation, 1.0f));
+        Entity* placed = TheRoom().SpawnEntity(TYPUS_HERO, marker->position, marker->rotation, 1.0f);
+        auto& spawned = static_cast<Hero&>(*placed);
         spawned.modelName = "";
         spawned.Init();
         hero = &spawned;
@@ -229,7 +230,7 @@ TEST_F(HeroTest, WalkCyclesThenStopsOnTheMatchingFoot) {
     EXPECT_EQ(hero->stepCounter, 1);
     Frame();
     EXPECT_EQ(hero->animState.name, "startwalk");
-    EXPECT_EQ(hero->animState.mode, 2);
+    EXPECT_EQ(hero->animState.mode, ANIMATION_BACKWARD);
     Frame();
     EXPECT_EQ(hero->unitState, HERO_STANDING);
     EXPECT_NEAR(hero->position.z, -(4 * 0.1273f + 11 * 0.19f), 1e-4f);
@@ -239,7 +240,7 @@ TEST_F(HeroTest, WalkCyclesThenStopsOnTheMatchingFoot) {
 TEST_F(HeroTest, WalkingBackwardPlaysTheWalkInReverse) {
     for (int frame = 0; frame < 5; ++frame) Frame({keyDown});
     EXPECT_EQ(hero->unitState, HERO_WALKING);
-    EXPECT_EQ(hero->animState.mode, 2);
+    EXPECT_EQ(hero->animState.mode, ANIMATION_BACKWARD);
     EXPECT_GT(hero->position.z, 0.5f);
 }
 
@@ -302,11 +303,11 @@ TEST_F(HeroTest, ScriptedWaitEndsWithItsAnimationButNeverWaitsOnALoop) {
     engine.modelEngine->LoadSlot(0, "hero");
     hero->modelName = "UNIT_HERO";
     hero->ResolveModel();
-    hero->PlayAnimation("idle", 1, true, 0.5f);
+    hero->PlayAnimation("idle", ANIMATION_FORWARD, true, 0.5f);
     hero->SetState(HERO_SCRIPTED, 0.0f);
     Frame();
     EXPECT_EQ(hero->unitState, HERO_STANDING);
-    hero->PlayAnimation("pickup", 1, false, 2.0f);
+    hero->PlayAnimation("pickup", ANIMATION_FORWARD, false, 2.0f);
     hero->SetState(HERO_SCRIPTED, 0.0f);
     Frame();
     EXPECT_EQ(hero->unitState, HERO_SCRIPTED);

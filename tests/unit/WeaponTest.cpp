@@ -275,10 +275,10 @@ TEST_P(MacheteStepTest, StepsByTheHeldArrow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrows, MacheteStepTest,
-                         testing::Values(StepCase{"Forward", keyUp, "step", 1, {0, 0, -1.0f}},
-                                         StepCase{"Backward", 208, "step", 2, {0, 0, 1.0f}},
-                                         StepCase{"Left", keyLeft, "sidestep", 2, {-1.0f, 0, 0}},
-                                         StepCase{"Right", 205, "sidestep", 1, {1.0f, 0, 0}}),
+                         testing::Values(StepCase{"Forward", keyUp, "step", ANIMATION_FORWARD, {0, 0, -1.0f}},
+                                         StepCase{"Backward", 208, "step", ANIMATION_BACKWARD, {0, 0, 1.0f}},
+                                         StepCase{"Left", keyLeft, "sidestep", ANIMATION_BACKWARD, {-1.0f, 0, 0}},
+                                         StepCase{"Right", 205, "sidestep", ANIMATION_FORWARD, {1.0f, 0, 0}}),
                          [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 class DyingHeroTest : public CombatTest {

@@ -74,7 +74,7 @@ std::set<std::string> EntityNames(const RoomData& room) {
 void CheckNames(const RecordFields& fields, const std::set<std::string>& names, const std::string& where,
                 std::vector<std::string>& problems) {
     for (const auto& [field, value] : fields.texts) {
-        if (NamesAnEntity(field) && IsSet(value) && !names.contains(value)) {
+        if (NamesAnEntity(field) && NameIsSet(value) && !names.contains(value)) {
             problems.push_back(where + ": " + field + " '" + value + "' names no entity of the room");
         }
     }
@@ -86,7 +86,7 @@ void CheckSoundSource(const RecordFields& fields, const std::set<std::string>& n
                       std::vector<std::string>& problems) {
     if (fields.numbers.at("source") != soundAtNamedEntity) return;
     const std::string sourceName = fields.Text("sourceName");
-    if (!IsSet(sourceName)) {
+    if (!NameIsSet(sourceName)) {
         problems.push_back(where + ": sourceName is not set, but source 2 plays at the entity it names");
     } else if (!names.contains(sourceName)) {
         problems.push_back(where + ": sourceName '" + sourceName + "' names no entity of the room");

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/FileIO.h"
 #include "graphics/BmpWriter.h"
 #include "Canvas.h"
 #include "Recipes.h"
@@ -35,7 +36,7 @@ constexpr int largestSide = 4096;
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
 void CheckName(const std::string& name) {
-    if (name.size() < 2) Fail("texture name '" + name + "' is shorter than 2 characters");
+    if (!pelra::NameIsSet(name)) Fail("texture name '" + name + "' is shorter than 2 characters");
     if (name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos) {
         Fail("texture name '" + name + "' must be a plain path below its folder");
     }
