@@ -85,10 +85,11 @@ public:
     void ShowErrorBox(const std::string& module, const std::string& message);
     bool FileExists(const std::string& path, bool report);
 
-    // 0 running; stateQuit or stateError end the main loop after the frame.
+    // stateQuit or stateError end the main loop after the frame.
+    static constexpr std::uint8_t stateRunning = 0;
     static constexpr std::uint8_t stateQuit = 1;
     static constexpr std::uint8_t stateError = 2;
-    std::uint8_t state = 0;
+    std::uint8_t state = stateRunning;
     // Set by the first reported error and never cleared: a later quit does
     // not hide that the run failed.
     bool errorReported = false;

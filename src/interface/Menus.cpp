@@ -20,9 +20,6 @@ namespace pelra {
 
 namespace {
 
-// The engine's state for a normal end of the program.
-constexpr std::uint8_t engineQuit = 1;
-
 constexpr const char* logoModel = "OBJECT_MENU_LOGO";
 constexpr Vec3 logoPosition{0.0f, 0.0f, -15.0f};
 constexpr float logoTurnSpeed = 10.0f;  // degrees per time unit: a turn every 36 units
@@ -100,7 +97,7 @@ void Menus::MainMenuInput() {
     Input& input = *engine->game->input;
     MoveSelection(mainSelection, lastMainEntry);
     if (input.Pressed(ACTION_CANCEL)) {
-        engine->state = engineQuit;
+        engine->state = Engine::stateQuit;
         return;
     }
     if (!input.Pressed(ACTION_CONFIRM)) return;
@@ -116,7 +113,7 @@ void Menus::MainMenuInput() {
             engine->game->SetGameState(STATE_LOAD_MENU);
             loadSelection = 0;
             break;
-        default: engine->state = engineQuit; break;
+        default: engine->state = Engine::stateQuit; break;
     }
 }
 

@@ -186,7 +186,7 @@ TEST_F(Layer2DTest, MissingWidthFileIsReportedAndTheWidthsStayAsTheyWere) {
     layer.LoadGlyphWidths();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0], "QB Engine Error|QB_ENGINE: File './art/font/font.ini' not found!");
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_FLOAT_EQ(layer.TextWidth(1.0f, "Loading room..."), 0.0f);
 }
 

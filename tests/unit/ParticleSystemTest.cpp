@@ -145,7 +145,7 @@ TEST_F(ParticleKindTest, ASpatterLandsItsDropsAsSplats) {
         if (!blood.InUse(i) || splat.kind != Blood::SPLAT) continue;
         EXPECT_NEAR(splat.position.y, 0.02f, 1e-4f);
     }
-    EXPECT_EQ(engine.state, 0) << Log();
+    EXPECT_EQ(engine.state, Engine::stateRunning) << Log();
 }
 
 struct KeepCase {
@@ -197,7 +197,7 @@ TEST_F(ParticleKindTest, AnExplosionRunsItsFramesAndBurnsASecondTime) {
     for (int unit = 33; unit <= 35; ++unit) Frame();
     EXPECT_TRUE(explosion.IsEmpty());
     EXPECT_TRUE(explosion.IsAlive());  // it can go off again
-    EXPECT_EQ(engine.state, 0) << Log();
+    EXPECT_EQ(engine.state, Engine::stateRunning) << Log();
 }
 
 // A fountain whose rate outruns its pool stops emitting until drops fall;
@@ -210,7 +210,7 @@ TEST_F(ParticleKindTest, AFullFountainWaitsForFreeSlots) {
     fountain.Init();
     for (int unit = 0; unit < 3; ++unit) Frame();
     EXPECT_EQ(LiveAll(fountain), 512);
-    EXPECT_EQ(engine.state, 0) << Log();
+    EXPECT_EQ(engine.state, Engine::stateRunning) << Log();
 }
 
 // A tongue fades in over its first two units, burns at 0.4, fades out after

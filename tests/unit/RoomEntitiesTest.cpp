@@ -36,7 +36,7 @@ TEST_F(RoomEntitiesTest, SpawnFillsTheFirstFreeSlotAndAFullRoomIgnoresMore) {
     TheRoom().Slot(40).Remove();
     Entity* reused = Spawn(TYPUS_MARKER, "again");
     EXPECT_EQ(reused, &TheRoom().Slot(40));
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(RoomEntitiesTest, RemovingTheLastLowersLastEntityPastFreeSlots) {
@@ -62,9 +62,9 @@ TEST_F(RoomEntitiesTest, FindEntityIsExactAndSkipsRemovedOnes) {
 
 TEST_F(RoomEntitiesTest, UnknownTypusIsReportedAndLeavesTheSlotFree) {
     for (std::int16_t typus : {2008, 2010, 2011, 9999}) {
-        engine.state = 0;
+        engine.state = Engine::stateRunning;
         Spawn(typus, "odd");
-        EXPECT_EQ(engine.state, 2);
+        EXPECT_EQ(engine.state, Engine::stateError);
         EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: Undefined entity typus (" + std::to_string(typus) + ") !");
         EXPECT_FALSE(TheRoom().Slot(0).IsAlive());
     }

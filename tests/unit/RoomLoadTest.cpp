@@ -66,7 +66,7 @@ TEST_F(RoomLoadTest, LoadsEveryClassTheToolWrote) {
     FillRoom(data, true);
     WriteRoom("all", data);
     TheRoom().LoadRoom("all");
-    ASSERT_EQ(engine.state, 0) << dialogs.shown.back();
+    ASSERT_EQ(engine.state, Engine::stateRunning) << dialogs.shown.back();
     EXPECT_EQ(TheRoom().header.name, "Test room");
     EXPECT_EQ(TheRoom().header.description, "path/to");
     EXPECT_EQ(TheRoom().fields[10 * 60 + 20].fieldTypus, 1);
@@ -91,7 +91,7 @@ TEST_F(RoomLoadTest, FileEndingAfterTheEntitiesHasNoQuads) {
     FillRoom(data, false);
     WriteRoom("noquads", data);
     TheRoom().LoadRoom("noquads");
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_EQ(TheRoom().lastQuad, -1);
 }
 
@@ -122,7 +122,7 @@ TEST_F(RoomLoadTest, MissingRoomKeepsThePreviousOne) {
 class DamagedRoomTest : public test::RoomFixture {
 protected:
     void LoadBytes(const std::string& bytes) {
-        engine.state = 0;
+        engine.state = Engine::stateRunning;
         WriteRoomBytes("damaged", bytes);
         TheRoom().LoadRoom("damaged");
     }
@@ -139,7 +139,7 @@ TEST_F(DamagedRoomTest, TruncatedAnywhereIsReported) {
     // Every cut inside the header, the cells, the lights and the entities.
     for (std::size_t length = 0; length + 1 < bytes.size(); length += 97) {
         LoadBytes(bytes.substr(0, length));
-        ASSERT_EQ(engine.state, 2) << "cut at " << length;
+        ASSERT_EQ(engine.state, Engine::stateError) << "cut at " << length;
         EXPECT_NE(dialogs.shown.back().find("is truncated!"), std::string::npos) << "cut at " << length;
     }
 }
@@ -159,7 +159,7 @@ TEST_F(DamagedRoomTest, CountsBeyondTheTablesAreReported) {
         bytes[lightCountAt] = static_cast<char>(c.count & 0xFF);
         bytes[lightCountAt + 1] = static_cast<char>((c.count >> 8) & 0xFF);
         LoadBytes(bytes);
-        EXPECT_EQ(engine.state, 2);
+        EXPECT_EQ(engine.state, Engine::stateError);
         EXPECT_NE(dialogs.shown.back().find(c.message), std::string::npos) << dialogs.shown.back();
     }
 }
@@ -183,7 +183,7 @@ TEST_F(DamagedRoomTest, UnknownClassStopsReadingWithTheFileAndTheClass) {
     odd.entities.push_back(CreateEntity(TYPUS_MARKER));
     odd.entities.back()->name = "AFTER";
     WriteRoom("odd", odd);
-    engine.state = 0;
+    engine.state = Engine::stateRunning;
     TheRoom().LoadRoom("odd");
     EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: Room file './data/world/room/odd.rer' holds an entity of "
                                     "unknown typus (2010), reading stopped!");
@@ -221,7 +221,7 @@ TEST_F(RoomLoadTest, BaseUnitClassesReadTheUnitRecord) {
         data.entities.back()->name = "AFTER";
         WriteRoom("units", data);
         TheRoom().LoadRoom("units");
-        ASSERT_EQ(engine.state, 0) << dialogs.shown.back();
+        ASSERT_EQ(engine.state, Engine::stateRunning) << dialogs.shown.back();
         const auto* unit = dynamic_cast<const Unit*>(&TheRoom().Slot(0));
         ASSERT_NE(unit, nullptr) << typus;
         EXPECT_EQ(unit->typus, typus);
@@ -246,7 +246,7 @@ TEST_F(DamagedRoomTest, QuadsNotReadWholeAreNotInUse) {
     // Cut inside the second quad's head, then inside its body.
     for (const std::size_t cut : {secondQuad + 20, secondQuad + 350}) {
         LoadBytes(good.substr(0, cut));
-        EXPECT_EQ(engine.state, 2) << cut;
+        EXPECT_EQ(engine.state, Engine::stateError) << cut;
         EXPECT_TRUE(TheRoom().quads[0].IsUsed()) << cut;
         EXPECT_FALSE(TheRoom().quads[1].IsUsed()) << cut;
         EXPECT_EQ(TheRoom().lastQuad, 0) << cut;

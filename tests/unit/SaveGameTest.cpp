@@ -343,7 +343,7 @@ TEST_P(RefusedLoadTest, LeavesTheGameAsItWas) {
     EXPECT_EQ(TheGame().variables[5], 8);
     EXPECT_EQ(TheGame().player->health, 64);
     EXPECT_EQ(TheGame().gameState, STATE_PLAY);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_NE(Log().find(GetParam().notice), std::string::npos) << Log();
     ASSERT_TRUE(Box().Showing());
     EXPECT_EQ(Box().lines[0].substr(0, 25), std::string(GetParam().notice).substr(0, 25));

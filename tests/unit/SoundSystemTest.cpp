@@ -240,7 +240,7 @@ TEST_F(SoundSystemTest, RoomSoundsFollowTheGlobalOnesAndGoWithTheRoom) {
     EXPECT_NE(Log().find(" Sound deleted: 'room/drip'"), std::string::npos);
     sound.LoadRoomSounds();
     EXPECT_EQ(sound.lastSound, 3);  // the next room starts behind the global ones again
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(SoundSystemTest, SoundOffStartsNothingAndReportsNothing) {
@@ -272,7 +272,7 @@ TEST_F(SoundSystemTest, AnUnreadableSampleStaysSilentAndTheGameGoesOn) {
     sound.Init();
     EXPECT_NE(Log().find(" Sound file './sound/test/high.wav' cannot be read ("), std::string::npos);
     sound.PlayFlat("test/high", 255);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_LT(PlayedOut().left, 1e-4);
 }
@@ -284,7 +284,7 @@ TEST_F(SoundSystemTest, WithoutAnOutputTheGameRunsSilent) {
     EXPECT_NE(Log().find(" No sound output (no audio device): the game runs silent."), std::string::npos);
     sound.PlayAt("test/low", {}, 100);
     EXPECT_EQ(sound.TakeStarted(), std::vector<std::string>{"test/low"});
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 // An output that notes where the listener was put.
