@@ -70,7 +70,7 @@ void RunUnits(benchmark::State& state, System& system, pelra::Engine& engine, in
 
 void BM_FullRain(benchmark::State& state) {
     EffectRoom room;
-    auto& rain = static_cast<pelra::Rain&>(*room.engine.room->SpawnEntity(4004, {}, {}, 1.0f));
+    auto& rain = static_cast<pelra::Rain&>(*room.engine.room->SpawnEntity(pelra::TYPUS_RAIN, {}, {}, 1.0f));
     rain.minX = rain.minZ = -14.0f;
     rain.maxX = rain.maxZ = 14.0f;
     rain.fallPitch = 80.0f;
@@ -83,7 +83,8 @@ BENCHMARK(BM_FullRain);
 
 void BM_Fountain(benchmark::State& state) {
     EffectRoom room;
-    auto& fountain = static_cast<pelra::Fountain&>(*room.engine.room->SpawnEntity(4003, {0, 2, 0}, {}, 1.0f));
+    auto& fountain =
+        static_cast<pelra::Fountain&>(*room.engine.room->SpawnEntity(pelra::TYPUS_FOUNTAIN, {0, 2, 0}, {}, 1.0f));
     fountain.spread = 0.1f;
     fountain.pitchJitter = 10.0f;
     fountain.headingJitter = 15.0f;

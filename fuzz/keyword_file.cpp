@@ -3,6 +3,7 @@
 // which must write back and read again to the same text.
 
 #include "FuzzSupport.h"
+#include "engine/FileIO.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void ReadAsSections(const FileIO& io, std::string_view bytes) {
          [&](std::FILE* s) {
              for (const std::string& entry : io.ReadList(s)) {
                  CheckLine(entry);
-                 fuzz::Check(entry.size() >= 2, "a list entry shorter than two characters");
+                 fuzz::Check(NameIsSet(entry), "a list entry shorter than two characters");
              }
          }},
         {"[RECORD]",

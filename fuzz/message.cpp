@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.engine.game->SetGameState(STATE_PLAY);
     MessageBox& box = *game.engine.renderer->layer2D->messageBox;
     box.Show("fuzz");
-    fuzz::Check(game.engine.state == 0, "an existing message file was reported");
+    fuzz::Check(game.engine.state == Engine::stateRunning, "an existing message file was reported");
     constexpr int returnKey = 28;
     for (int frame = 0; frame < 40 && box.Showing(); ++frame) {
         game.keys.held[returnKey] = frame % 2 == 0 ? 0x80 : 0;

@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::GameEngine game;
     game.engine.renderer->menus->RefreshSlots();
     game.engine.game->LoadGame(1);
-    fuzz::Check(game.engine.state == 0, "loading a save file ended the game");
+    fuzz::Check(game.engine.state == Engine::stateRunning, "loading a save file ended the game");
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "GameEngine.h"
 #include "effects/SampleDecoder.h"
+#include "engine/FileIO.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = std::min(list.find('\n', at), list.size());
         const std::string name = list.substr(at, end - at);
         at = end + 1;
-        if (name.size() >= 2 && name.size() < 200 && name.find("..") == std::string::npos && name[0] != '/') {
+        if (NameIsSet(name) && name.size() < 200 && name.find("..") == std::string::npos && name[0] != '/') {
             fuzz::TryWriteFile(folder / "sound" / (name + ".wav"), parts[1]);
         }
     }
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(sound.lastSound >= -1 && sound.lastSound < SoundSystem::tableSize, "the last sound left the table");
     for (int index = 0; index <= sound.lastSound; ++index) {
         const std::string& name = sound.sounds[static_cast<std::size_t>(index)].name;
-        fuzz::Check(name.size() >= 2, "a loaded sound has no name");
+        fuzz::Check(NameIsSet(name), "a loaded sound has no name");
         sound.PlayAt(name, {1.0f, 0.0f, 0.0f}, 100);
     }
     sound.Shutdown();

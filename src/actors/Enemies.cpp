@@ -4,6 +4,7 @@
 
 #include "effects/ParticleKinds.h"
 #include "engine/Engine.h"
+#include "engine/FileIO.h"
 #include "graphics/ModelEngine.h"
 #include "world/AttackProbes.h"
 #include "world/LogicEntities.h"
@@ -14,10 +15,7 @@ namespace pelra {
 
 namespace {
 
-constexpr std::int16_t meleeTypus = 5001;
-constexpr std::int16_t bloodTypus = 4101;
 constexpr std::int16_t clawKind = 2;
-constexpr std::int16_t heroTeam = 1;
 constexpr float decideMark = 10.0f;
 constexpr float strikeMark = 5.0f;
 constexpr float poolMark = 12.0f;
@@ -77,8 +75,8 @@ const EnemyKind mutantKind{0.5f,
 
 Enemy::Enemy(const EnemyKind* kind) : kind(kind) {
     name = "ENEMY";
-    typus = 3100;
-    team = 2;
+    typus = TYPUS_ENEMY;
+    team = TEAM_ENEMIES;
 }
 
 void Enemy::Init() {
@@ -87,8 +85,8 @@ void Enemy::Init() {
     ResolveModel();
     SnapToGround(0.0f);
     SetShadow(0.4f);
-    if (targetName.size() >= 2) target = room->RefTo(room->FindEntity(targetName));
-    if (!HasTarget()) AcquireTarget(heroTeam);
+    if (NameIsSet(targetName)) target = room->RefTo(room->FindEntity(targetName));
+    if (!HasTarget()) AcquireTarget(TEAM_HERO);
     SetState(STATE_IDLE, 0.0f);
     UpdateActivation();
 }
@@ -116,12 +114,12 @@ void Enemy::Idle() {
     SnapToGround(0.0f);
     IdleNoise();
     TurnToward(TargetUnit(), kind->turnIdle);
-    if (!IsAnimation("idle")) PlayAnimation("idle", 1, true, kind->idleAnimationSpeed);
+    if (!IsAnimation("idle")) PlayAnimation("idle", ANIMATION_FORWARD, true, kind->idleAnimationSpeed);
     if (!StateCrossed(decideMark)) return;
     SetState(STATE_IDLE, 0.0f);
     if (!HasTarget()) {
-        AcquireTarget(heroTeam);
-        if (HasTarget() && sightTrigger.size() >= 2) room->TriggerEntities(sightTrigger, ACTION_ACTIVATE, this);
+        AcquireTarget(TEAM_HERO);
+        if (HasTarget() && NameIsSet(sightTrigger)) room->TriggerEntities(sightTrigger, ACTION_ACTIVATE, this);
     }
     Decide();
 }
@@ -140,7 +138,7 @@ void Enemy::Chase() {
     SnapToGround(0.0f);
     IdleNoise();
     TurnToward(TargetUnit(), kind->turnChase);
-    if (!IsAnimation("walk")) PlayAnimation("walk", 1, true, kind->walkSpeed);
+    if (!IsAnimation("walk")) PlayAnimation("walk", ANIMATION_FORWARD, true, kind->walkSpeed);
     MathService::MoveForward(rotation, position, kind->chaseSpeed * engine->TimeStep());
     for (const float mark : kind->footstepMarks) {
         if (StateCrossed(mark)) Footstep();
@@ -159,15 +157,16 @@ void Enemy::Attack() {
     TurnToward(TargetUnit(), kind->turnAttack);
     if (kind->swingAnimations) {
         if (StateCrossed(0.0f)) {
-            PlayAnimation("swing" + Engine::FormatInt(engine->math->RandomInteger(1, 2)), 1, false, 2.0f);
+            const std::string swing = "swing" + Engine::FormatInt(engine->math->RandomInteger(1, 2));
+            PlayAnimation(swing, ANIMATION_FORWARD, false, 2.0f);
         }
     } else if (!IsAnimation("attack")) {
-        PlayAnimation("attack", 1, false, 2.0f);
+        PlayAnimation("attack", ANIMATION_FORWARD, false, 2.0f);
     }
     if (StateCrossed(0.0f)) PlayNumbered(kind->attackSound, 4);
     if (StateCrossed(strikeMark)) {
-        if (auto* probe = dynamic_cast<AttackProbe*>(room->SpawnEntity(meleeTypus, position, rotation, 1.0f))) {
-            probe->SetUp(clawKind, kind->damage, kind->range, heroTeam, this, kind->heightOffset);
+        if (auto* probe = dynamic_cast<AttackProbe*>(room->SpawnEntity(TYPUS_MELEE_ATTACK, position, rotation, 1.0f))) {
+            probe->SetUp(clawKind, kind->damage, kind->range, TEAM_HERO, this, kind->heightOffset);
         }
     }
     if (StateCrossed(kind->attackLength)) SetState(STATE_IDLE, strikeMark);
@@ -175,16 +174,16 @@ void Enemy::Attack() {
 
 void Enemy::Flinch() {
     if (kind->hitAnimationOnce) {
-        if (StateCrossed(0.0f)) PlayAnimation("hit", 1, false, kind->hitAnimationSpeed);
+        if (StateCrossed(0.0f)) PlayAnimation("hit", ANIMATION_FORWARD, false, kind->hitAnimationSpeed);
     } else if (!IsAnimation("hit")) {
-        PlayAnimation("hit", 1, false, kind->hitAnimationSpeed);
+        PlayAnimation("hit", ANIMATION_FORWARD, false, kind->hitAnimationSpeed);
     }
     if (StateCrossed(kind->flinchLength)) SetState(STATE_IDLE, strikeMark);
 }
 
 void Enemy::Dying() {
     if (!StateCrossed(poolMark)) return;
-    auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(bloodTypus, position, rotation, 1.0f));
+    auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(TYPUS_BLOOD, position, rotation, 1.0f));
     if (blood == nullptr) return;
     MathService::MoveForward(rotation, blood->position, -1.0f);
     blood->Pool(kind->poolSize);
@@ -193,9 +192,9 @@ void Enemy::Dying() {
 void Enemy::LyingDead() {
     if (!StateCrossed(0.0f)) return;
     SnapToGround(0.0f);
-    PlayAnimation("die", 2, false, 0.0f);
+    PlayAnimation("die", ANIMATION_BACKWARD, false, 0.0f);
     // The last frame stays.
-    animState.mode = 0;
+    animState.mode = ANIMATION_STOPPED;
 }
 
 void Enemy::IdleNoise() {
@@ -207,22 +206,23 @@ void Enemy::IdleNoise() {
 
 void Enemy::Hit(Entity* /*attacker*/, Vec3 point, std::int16_t hitKind, std::int16_t damage) {
     SetState(STATE_FLINCH, 0.0f);
-    if (auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(bloodTypus, position, rotation, 1.0f))) blood->Spatter(7, point);
+    auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(TYPUS_BLOOD, position, rotation, 1.0f));
+    if (blood != nullptr) blood->Spatter(7, point);
     if (TakeDamage(hitKind, damage)) {
         hitPoints = 0;
         Die(hitKind);
     }
-    if (hitTrigger.size() >= 2) room->TriggerEntities(hitTrigger, ACTION_ACTIVATE, this);
+    if (NameIsSet(hitTrigger)) room->TriggerEntities(hitTrigger, ACTION_ACTIVATE, this);
 }
 
 void Enemy::Die(std::int16_t /*kind*/) {
     if (kind != nullptr) {
         PlayNumbered(kind->deathSound, 4);
-        PlayAnimation("die", 1, false, kind->dieSpeed);
+        PlayAnimation("die", ANIMATION_FORWARD, false, kind->dieSpeed);
     }
     SetState(STATE_DYING, 0.0f);
     ClearShadow();
-    if (deathTrigger.size() >= 2) room->TriggerEntities(deathTrigger, ACTION_ACTIVATE, this);
+    if (NameIsSet(deathTrigger)) room->TriggerEntities(deathTrigger, ACTION_ACTIVATE, this);
 }
 
 void Enemy::PlayNumbered(const std::string& base, int count) {
@@ -231,7 +231,7 @@ void Enemy::PlayNumbered(const std::string& base, int count) {
 
 Clawshrimp::Clawshrimp() : Enemy(&clawshrimpKind) {
     name = "CLAWSHRIMP";
-    typus = 3102;
+    typus = TYPUS_CLAWSHRIMP;
     hitPoints = 10;
     modelName = "UNIT_ENEMY_CLAWSHRIMP";
     SetCollisionShape(1, {0.7f, 1.2f, 0.7f});
@@ -239,7 +239,7 @@ Clawshrimp::Clawshrimp() : Enemy(&clawshrimpKind) {
 
 Mutant::Mutant() : Enemy(&mutantKind) {
     name = "MUTANT";
-    typus = 3101;
+    typus = TYPUS_MUTANT;
     hitPoints = 10;
     modelName = "UNIT_ENEMY_MUTANT";
     SetCollisionShape(1, {0.4f, 2.0f, 0.4f});

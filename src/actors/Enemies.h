@@ -40,12 +40,12 @@ struct EnemyKind {
 class Enemy : public Unit {
 public:
     enum State : std::int16_t {
-        STATE_IDLE = 0,
+        STATE_IDLE = UNIT_IDLE,
         STATE_CHASE = 1,
         STATE_ATTACK = 1102,
-        STATE_FLINCH = 2000,
-        STATE_DYING = 2100,
-        STATE_LYING_DEAD = 2101,
+        STATE_FLINCH = UNIT_HIT,
+        STATE_DYING = UNIT_DYING,
+        STATE_LYING_DEAD = UNIT_LYING_DEAD,
     };
 
     explicit Enemy(const EnemyKind* kind = nullptr);

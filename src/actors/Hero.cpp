@@ -14,9 +14,6 @@ namespace pelra {
 
 namespace {
 
-constexpr std::int16_t bloodTypus = 4101;
-constexpr std::int16_t enemyTeam = 2;
-
 // Distances a time unit and the turn rate in degrees a time unit.
 constexpr float walkStep = 0.19f;
 constexpr float startStep = 0.1273f;
@@ -26,31 +23,14 @@ constexpr float cycleLength = 5.0f;
 constexpr float startLength = 2.0f;
 constexpr float hitLength = 5.0f;
 
-enum HeroState : std::int16_t {
-    HERO_STANDING = 0,
-    HERO_WALKING = 1,
-    HERO_STARTING = 2,
-    HERO_STOPPING = 3,
-    HERO_COMBAT_STANCE = 1000,
-    HERO_COMBAT_STEP = 1001,
-    HERO_DRAWING = 1100,
-    HERO_HOLSTERING = 1101,
-    HERO_ATTACKING = 1102,
-    HERO_RELOADING = 1200,
-    HERO_HIT = 2000,
-    HERO_HIT_IN_COMBAT = 2001,
-    HERO_DYING = 2100,
-    HERO_SCRIPTED = 3001,
-};
-
 }  // namespace
 
 Hero::Hero() {
     name = "HERO";
-    typus = 3001;
+    typus = TYPUS_HERO;
     hitPoints = 100;
     modelName = "UNIT_HERO";
-    team = 1;
+    team = TEAM_HERO;
     SetCollisionShape(1, {0.5f, 2.0f, 0.5f});
     // The hero senses enemies all round.
     SetPerception(99.0f, 180.0f, 2.0f);
@@ -70,7 +50,7 @@ void Hero::Init() {
     room->hero = room->RefTo(this);
     if (Weapon* weapon = engine->game->player->CurrentWeapon()) weapon->Equip();
     SetState(HERO_STANDING, 0.0f);
-    PlayAnimation("idle", 1, true, 0.5f);
+    PlayAnimation("idle", ANIMATION_FORWARD, true, 0.5f);
 }
 
 void Hero::Update() {
@@ -84,8 +64,9 @@ void Hero::Update() {
 }
 
 void Hero::Hit(Entity* /*attacker*/, Vec3 point, std::int16_t kind, std::int16_t damage) {
-    PlayAnimation("hit", 1, false, 1.0f);
-    if (auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(bloodTypus, position, rotation, 1.0f))) blood->Spatter(7, point);
+    PlayAnimation("hit", ANIMATION_FORWARD, false, 1.0f);
+    auto* blood = dynamic_cast<Blood*>(room->SpawnEntity(TYPUS_BLOOD, position, rotation, 1.0f));
+    if (blood != nullptr) blood->Spatter(7, point);
     SetState(InCombat() ? HERO_HIT_IN_COMBAT : HERO_HIT, 0.0f);
     if (!TakeDamage(kind, damage)) return;
     hitPoints = 0;
@@ -93,7 +74,7 @@ void Hero::Hit(Entity* /*attacker*/, Vec3 point, std::int16_t kind, std::int16_t
 }
 
 void Hero::Die(std::int16_t /*kind*/) {
-    PlayAnimation("die", 1, false, 1.5f);
+    PlayAnimation("die", ANIMATION_FORWARD, false, 1.5f);
     SetState(HERO_DYING, 0.0f);
 }
 
@@ -162,7 +143,7 @@ void Hero::RunState() {
 void Hero::Stand() {
     SnapToGround(0.0f);
     if (!ControlAllowed()) return;
-    if (!StateCrossed(0.0f) && !IsAnimation("idle")) PlayAnimation("idle", 1, true, 0.5f);
+    if (!StateCrossed(0.0f) && !IsAnimation("idle")) PlayAnimation("idle", ANIMATION_FORWARD, true, 0.5f);
     if (Held(ACTION_FORWARD) || Held(ACTION_BACK)) {
         SetState(HERO_STARTING, 0.0f);
         stepCounter = 0;
@@ -172,9 +153,9 @@ void Hero::Stand() {
 
 void Hero::Walk() {
     SnapToGround(0.0f);
-    if (!IsAnimation("walk")) PlayAnimation("walk", 1, true, 2.0f);
+    if (!IsAnimation("walk")) PlayAnimation("walk", ANIMATION_FORWARD, true, 2.0f);
     MoveAlong(walkStep);
-    animState.mode = moveSide == 2 ? 2 : 1;
+    animState.mode = moveSide == 2 ? ANIMATION_BACKWARD : ANIMATION_FORWARD;
     if (stateTime >= cycleLength) {
         Footstep();
         stepCounter = stepCounter >= 1 ? 0 : static_cast<std::int16_t>(stepCounter + 1);
@@ -193,11 +174,11 @@ void Hero::Walk() {
 
 void Hero::StartWalking() {
     SnapToGround(0.0f);
-    if (!IsAnimation("startwalk")) PlayAnimation("startwalk", 1, false, 4.0f);
+    if (!IsAnimation("startwalk")) PlayAnimation("startwalk", ANIMATION_FORWARD, false, 4.0f);
     MoveAlong(startStep);
     if (stateTime >= startLength) {
         SetState(HERO_WALKING, cycleLength);
-        PlayAnimation("walk", 1, true, 2.0f);
+        PlayAnimation("walk", ANIMATION_FORWARD, true, 2.0f);
     }
 }
 
@@ -205,9 +186,9 @@ void Hero::StopWalking() {
     SnapToGround(0.0f);
     if (IsAnimation("walk")) {
         if (stepCounter == 0) {
-            PlayAnimation("startwalk2", 2, false, 4.0f);
+            PlayAnimation("startwalk2", ANIMATION_BACKWARD, false, 4.0f);
         } else if (stepCounter == 1) {
-            PlayAnimation("startwalk", 2, false, 4.0f);
+            PlayAnimation("startwalk", ANIMATION_BACKWARD, false, 4.0f);
         } else {
             engine->ReportError("QB_HERO", "Undefined step counter!");
         }
@@ -225,7 +206,7 @@ void Hero::RunCombatState(Weapon& weapon) {
         case HERO_COMBAT_STANCE: CombatStance(weapon); break;
         case HERO_COMBAT_STEP: CombatStep(weapon); break;
         case HERO_DRAWING:
-            if (StateCrossed(0.0f)) AcquireTarget(enemyTeam);
+            if (StateCrossed(0.0f)) AcquireTarget(TEAM_ENEMIES);
             weapon.Draw(*this);
             break;
         case HERO_HOLSTERING: weapon.Holster(*this); break;
@@ -240,7 +221,7 @@ void Hero::RunCombatState(Weapon& weapon) {
 
 void Hero::CombatStance(Weapon& weapon) {
     TurnToward(TargetUnit(), weapon.TurnSpeed());
-    if (!HasTarget()) AcquireTarget(enemyTeam);
+    if (!HasTarget()) AcquireTarget(TEAM_ENEMIES);
     weapon.Stance(*this);
     if (!ControlAllowed()) return;
     const bool arrowHeld = Held(ACTION_FORWARD) || Held(ACTION_BACK) || Held(ACTION_TURN_LEFT) || Held(ACTION_TURN_RIGHT);

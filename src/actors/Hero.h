@@ -8,11 +8,27 @@ namespace pelra {
 
 class Weapon;
 
+enum HeroState : std::int16_t {
+    HERO_STANDING = UNIT_IDLE,
+    HERO_WALKING = 1,
+    HERO_STARTING = 2,
+    HERO_STOPPING = 3,
+    HERO_COMBAT_STANCE = UNIT_COMBAT_FIRST,
+    HERO_COMBAT_STEP = 1001,
+    HERO_DRAWING = 1100,
+    HERO_HOLSTERING = 1101,
+    HERO_ATTACKING = 1102,
+    HERO_RELOADING = 1200,
+    HERO_HIT = UNIT_HIT,
+    HERO_HIT_IN_COMBAT = 2001,
+    HERO_DYING = UNIT_DYING,
+    // Running an animation a room entity asked for (an item pick-up).
+    HERO_SCRIPTED = 3001,
+};
+
 // The unit the player steers. Spawned at the start marker, never loaded.
 class Hero : public Unit {
 public:
-    static constexpr std::int16_t dyingState = 2100;
-
     Hero();
 
     void Trigger(std::int16_t action, Entity* sender) override;

@@ -18,7 +18,7 @@ constexpr float aimHeight = 1.4f;
 
 Unit::Unit() {
     name = "UNIT";
-    typus = 3000;
+    typus = TYPUS_UNIT;
     category = CATEGORY_UNIT;
     visible = true;
     SetShadow(0.5f);
@@ -69,7 +69,7 @@ void Unit::Hit(Entity* /*attacker*/, Vec3 /*point*/, std::int16_t kind, std::int
     Die(kind);
 }
 
-void Unit::Die(std::int16_t /*kind*/) { SetState(2100, 0.0f); }
+void Unit::Die(std::int16_t /*kind*/) { SetState(UNIT_DYING, 0.0f); }
 
 void Unit::SetState(std::int16_t state, float time) {
     unitState = state;
@@ -202,7 +202,7 @@ bool Unit::UpdateActivation() {
         position = game.RememberPosition(memorySlot, position);
         rotation = game.RememberRotation(memorySlot, rotation);
         hitPoints = game.RememberHitPoints(memorySlot, hitPoints);
-        if (!IsLiving()) SetState(2101, 0.0f);
+        if (!IsLiving()) SetState(UNIT_LYING_DEAD, 0.0f);
     }
     return true;
 }
@@ -214,8 +214,8 @@ void Unit::StoreMemory() {
 void Unit::ResetToIdle() {
     // A dying or dead unit is never stood up again.
     if (!IsLiving()) return;
-    SetState(0, 0.0f);
-    PlayAnimation("idle", 1, true, 0.5f);
+    SetState(UNIT_IDLE, 0.0f);
+    PlayAnimation("idle", ANIMATION_FORWARD, true, 0.5f);
 }
 
 }  // namespace pelra

@@ -8,6 +8,24 @@
 
 namespace pelra {
 
+// The states every unit shares; the hero and the enemies number their own
+// states around them. Combat states lie from UNIT_COMBAT_FIRST up to UNIT_HIT.
+enum UnitState : std::int16_t {
+    UNIT_IDLE = 0,
+    UNIT_COMBAT_FIRST = 1000,
+    UNIT_HIT = 2000,
+    UNIT_DYING = 2100,
+    UNIT_LYING_DEAD = 2101,
+};
+
+// The sides units fight on.
+enum UnitTeam : std::int16_t {
+    TEAM_ANY = -1,  // only as a search: every team
+    TEAM_NEUTRAL = 0,
+    TEAM_HERO = 1,
+    TEAM_ENEMIES = 2,
+};
+
 // An entity that lives, moves on the ground, perceives other units, fights
 // and dies. Base of the hero and the enemies; never spawned by itself.
 class Unit : public Entity {
@@ -27,7 +45,7 @@ public:
 
     void SetState(std::int16_t state, float time);
     bool InState(std::int16_t state) const { return unitState == state; }
-    bool InCombat() const { return unitState >= 1000 && unitState < 2000; }
+    bool InCombat() const { return unitState >= UNIT_COMBAT_FIRST && unitState < UNIT_HIT; }
     // True in the one frame in which the state timer passes mark.
     bool StateCrossed(float mark) const;
 
@@ -73,7 +91,7 @@ public:
     float collisionRadius = 0.0f;
     float collisionHeight = 0.0f;
     float collisionDepth = 0.0f;
-    std::int16_t team = 0;  // 0 neutral, 1 the hero's side, 2 enemies
+    std::int16_t team = TEAM_NEUTRAL;
     bool usesSight = true;
     bool usesNearSense = true;
     bool mayMove = true;
@@ -81,7 +99,7 @@ public:
     float sightRange = 99.0f;
     float sightHalfAngle = 45.0f;
     float nearRange = 2.0f;
-    std::int16_t unitState = 0;
+    std::int16_t unitState = UNIT_IDLE;
     float stateTime = 0.0f;
     EntityRef target;
 };

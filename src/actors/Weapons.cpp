@@ -15,26 +15,20 @@ namespace pelra {
 
 namespace {
 
-constexpr std::int16_t meleeTypus = 5001;
-constexpr std::int16_t rangeTypus = 5002;
-constexpr std::int16_t spriteTypus = 4102;
-constexpr std::int16_t enemyTeam = 2;
-constexpr std::int16_t combatStance = 1000;
-constexpr std::int16_t standing = 0;
 constexpr float drawnMark = 5.0f;
 
 // Spawns an attack probe at the hero, aimed where the hero aims.
 void SpawnProbe(Hero& hero, std::int16_t typus, std::int16_t kind, std::int16_t damage, float range, float height) {
     const Vec3 aim{hero.AimPitch(), hero.rotation.y, 0.0f};
     if (auto* probe = dynamic_cast<AttackProbe*>(hero.room->SpawnEntity(typus, hero.position, aim, 1.0f))) {
-        probe->SetUp(kind, damage, range, enemyTeam, &hero, height);
+        probe->SetUp(kind, damage, range, TEAM_ENEMIES, &hero, height);
     }
 }
 
 // Two sprites at the muzzle that fade out within a time unit and a half: the
 // flame seen from the side and its front that always faces the viewer.
 void SpawnMuzzleFlash(Hero& hero) {
-    auto* flash = dynamic_cast<SpriteEntity*>(hero.room->SpawnEntity(spriteTypus, hero.position, hero.rotation, 1.0f));
+    auto* flash = dynamic_cast<SpriteEntity*>(hero.room->SpawnEntity(TYPUS_SPRITE, hero.position, hero.rotation, 1.0f));
     if (flash == nullptr) return;
     MathService::MoveForward(flash->rotation, flash->position, 0.7f);
     MathService::MoveUp(flash->rotation, flash->position, 1.35f);
@@ -82,7 +76,7 @@ void Weapon::EquipHero(const std::string& heroModel) {
     const AnimState running = hero->animState;
     hero->modelName = heroModel;
     // A dying hero keeps dying in the new model.
-    if (hero->IsLiving()) hero->SetState(standing, 0.0f);
+    if (hero->IsLiving()) hero->SetState(HERO_STANDING, 0.0f);
     hero->ResolveModel();
     if (running.animIndex == -1) return;
     // The pose goes on on the new mesh.
@@ -90,23 +84,23 @@ void Weapon::EquipHero(const std::string& heroModel) {
                                        running.time, running.loop, running.speed);
 }
 
-void Weapon::Draw(Hero& hero) { hero.SetState(combatStance, 0.0f); }
+void Weapon::Draw(Hero& hero) { hero.SetState(HERO_COMBAT_STANCE, 0.0f); }
 
-void Weapon::Holster(Hero& hero) { hero.SetState(standing, 0.0f); }
+void Weapon::Holster(Hero& hero) { hero.SetState(HERO_STANDING, 0.0f); }
 
 void Weapon::SharedStance(Hero& hero) {
-    if (!hero.IsAnimation("combatidle")) hero.PlayAnimation("combatidle", 1, true, 1.0f);
+    if (!hero.IsAnimation("combatidle")) hero.PlayAnimation("combatidle", ANIMATION_FORWARD, true, 1.0f);
 }
 
 void Weapon::SharedDraw(Hero& hero) {
-    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", 1, false, 2.0f);
-    if (hero.StateCrossed(drawnMark)) hero.SetState(combatStance, 0.0f);
+    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", ANIMATION_FORWARD, false, 2.0f);
+    if (hero.StateCrossed(drawnMark)) hero.SetState(HERO_COMBAT_STANCE, 0.0f);
 }
 
 void Weapon::SharedHolster(Hero& hero) {
     // The draw played backward.
-    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", 2, false, 2.0f);
-    if (hero.StateCrossed(drawnMark)) hero.SetState(standing, 0.0f);
+    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("tocombat", ANIMATION_BACKWARD, false, 2.0f);
+    if (hero.StateCrossed(drawnMark)) hero.SetState(HERO_STANDING, 0.0f);
 }
 
 Handgun::Handgun() { rounds = magazine; }
@@ -119,24 +113,24 @@ void Handgun::AddAmmo(std::int16_t packs) {
 }
 
 void Handgun::Attack(Hero& hero) {
-    if (!hero.IsAnimation("fire")) hero.PlayAnimation("fire", 1, true, 2.0f);
+    if (!hero.IsAnimation("fire")) hero.PlayAnimation("fire", ANIMATION_FORWARD, true, 2.0f);
     // Once per fire state, however often the animation loops.
     if (hero.StateCrossed(0.0f)) {
         hero.PlaySound("object/weapon/handgun/fire");
         --rounds;
         SpawnMuzzleFlash(hero);
-        SpawnProbe(hero, rangeTypus, 0, 3, 20.0f, 1.6f);
+        SpawnProbe(hero, TYPUS_RANGE_ATTACK, 0, 3, 20.0f, 1.6f);
     }
-    if (hero.StateCrossed(drawnMark)) hero.SetState(combatStance, 0.0f);
+    if (hero.StateCrossed(drawnMark)) hero.SetState(HERO_COMBAT_STANCE, 0.0f);
 }
 
 void Handgun::Reload(Hero& hero) {
-    if (!hero.IsAnimation("reload")) hero.PlayAnimation("reload", 1, true, 2.0f);
+    if (!hero.IsAnimation("reload")) hero.PlayAnimation("reload", ANIMATION_FORWARD, true, 2.0f);
     if (hero.StateCrossed(7.0f)) {
         Refill();
         hero.PlaySound("object/weapon/handgun/reload");
     }
-    if (hero.StateCrossed(10.0f)) hero.SetState(combatStance, 0.0f);
+    if (hero.StateCrossed(10.0f)) hero.SetState(HERO_COMBAT_STANCE, 0.0f);
 }
 
 void Handgun::Refill() {
@@ -155,27 +149,30 @@ Machete::Machete() { rounds = 1; }
 void Machete::Equip() { EquipHero("UNIT_HERO_MACHETE"); }
 
 void Machete::Attack(Hero& hero) {
-    if (hero.StateCrossed(0.0f)) hero.PlayAnimation("swing" + Engine::FormatInt(engine->math->RandomInteger(1, 2)), 1, false, 2.0f);
+    if (hero.StateCrossed(0.0f)) {
+        const std::string swing = "swing" + Engine::FormatInt(engine->math->RandomInteger(1, 2));
+        hero.PlayAnimation(swing, ANIMATION_FORWARD, false, 2.0f);
+    }
     if (hero.StateCrossed(drawnMark)) {
         hero.PlaySound("object/weapon/machete/slash" + Engine::FormatInt(engine->math->RandomInteger(1, 3)));
-        SpawnProbe(hero, meleeTypus, 1, 4, 1.5f, 1.4f);
+        SpawnProbe(hero, TYPUS_MELEE_ATTACK, 1, 4, 1.5f, 1.4f);
     }
-    if (hero.StateCrossed(10.0f)) hero.SetState(combatStance, 0.0f);
+    if (hero.StateCrossed(10.0f)) hero.SetState(HERO_COMBAT_STANCE, 0.0f);
 }
 
 void Machete::Step(Hero& hero) {
     if (hero.StateCrossed(0.0f)) {
         switch (hero.moveSide) {
-            case 1: hero.PlayAnimation("step", 1, false, 4.0f); break;
-            case 2: hero.PlayAnimation("step", 2, false, 4.0f); break;
-            case 3: hero.PlayAnimation("sidestep", 2, false, 4.0f); break;
-            case 4: hero.PlayAnimation("sidestep", 1, false, 4.0f); break;
+            case 1: hero.PlayAnimation("step", ANIMATION_FORWARD, false, 4.0f); break;
+            case 2: hero.PlayAnimation("step", ANIMATION_BACKWARD, false, 4.0f); break;
+            case 3: hero.PlayAnimation("sidestep", ANIMATION_BACKWARD, false, 4.0f); break;
+            case 4: hero.PlayAnimation("sidestep", ANIMATION_FORWARD, false, 4.0f); break;
             default: break;
         }
     }
     if (hero.StateCrossed(drawnMark)) {
         hero.Footstep();
-        hero.SetState(combatStance, 0.0f);
+        hero.SetState(HERO_COMBAT_STANCE, 0.0f);
     }
 }
 

@@ -14,8 +14,6 @@ namespace pelra {
 namespace {
 
 constexpr Vec3 bloodRed{0.3f, 0.0f, 0.0f};
-constexpr std::int16_t blendAdd = 1;
-constexpr std::int16_t blendDarkenThenAdd = 2;
 // A sprite is drawn in its own x = 0 plane; a quarter turn about z lays it on
 // the ground, where its tilt only spins it.
 constexpr Vec3 flatOnGround{0.0f, 0.0f, 90.0f};
@@ -48,7 +46,7 @@ void StepParticles(ParticleSystem& system, Engine& engine, Step step) {
 
 Blood::Blood() {
     name = "BLOOD";
-    typus = 4101;
+    typus = TYPUS_BLOOD;
 }
 
 void Blood::Spatter(int drops, Vec3 point) {
@@ -56,7 +54,7 @@ void Blood::Spatter(int drops, Vec3 point) {
     SetCapacity(32);
     const std::int16_t spat = FindTexture("effect/blood/bloodspat");
     for (int drop = 0; drop < drops; ++drop) {
-        Particle* particle = CreateSprite(DROP, position, rotation, scale * 0.1f, bloodRed, blendDarkenThenAdd, 1.0f,
+        Particle* particle = CreateSprite(DROP, position, rotation, scale * 0.1f, bloodRed, BLEND_DARKEN_THEN_ADD, 1.0f,
                                           Cell(spat, 64, 64, 0.0f, false));
         if (particle == nullptr) break;
         particle->position.x += RandomRange(-0.1f, 0.1f);
@@ -67,9 +65,9 @@ void Blood::Spatter(int drops, Vec3 point) {
     }
     MathService::MoveForward(rotation, position, -0.3f);
     const std::int16_t blood = FindTexture("effect/blood/blood");
-    CreateSprite(PUFF, position, rotation, scale * 0.4f, bloodRed, blendDarkenThenAdd, 1.0f,
+    CreateSprite(PUFF, position, rotation, scale * 0.4f, bloodRed, BLEND_DARKEN_THEN_ADD, 1.0f,
                  Cell(blood, 64, 64, RandomRange(0.0f, 360.0f), true));
-    CreateSprite(PUFF, position, rotation, scale * 0.5f, bloodRed, blendDarkenThenAdd, 0.5f,
+    CreateSprite(PUFF, position, rotation, scale * 0.5f, bloodRed, BLEND_DARKEN_THEN_ADD, 0.5f,
                  Cell(blood, 64, 64, RandomRange(0.0f, 360.0f), true));
     growth = 0.005f;
     life = 30.0f;
@@ -78,7 +76,7 @@ void Blood::Spatter(int drops, Vec3 point) {
 void Blood::Pool(float size) {
     SetCapacity(1);
     const Vec3 onGround{position.x, position.y + 0.02f, position.z};
-    CreateSprite(POOL, onGround, flatOnGround, size, bloodRed, blendDarkenThenAdd, 1.0f,
+    CreateSprite(POOL, onGround, flatOnGround, size, bloodRed, BLEND_DARKEN_THEN_ADD, 1.0f,
                  Cell(FindTexture("effect/blood/blood"), 64, 64, 90.0f, false));
     growth = 0.05f;
     life = 60.0f;
@@ -125,7 +123,7 @@ void Blood::Update() {
 
 Explosion::Explosion() {
     name = "EXPLOSION";
-    typus = 4005;
+    typus = TYPUS_EXPLOSION;
 }
 
 void Explosion::DescribeRecord(RecordVisitor& record) { record.Float("sizeFactor", sizeFactor); }
@@ -159,7 +157,7 @@ void Explosion::Emit(std::int16_t kind, float sizeFactor2, float alphaFactor, in
         heading.y = static_cast<float>(index) * 90.0f;
         MathService::MoveForward(heading, start, scale * 0.25f * sizeFactor);
     }
-    CreateSprite(kind, start, heading, scale * sizeFactor * sizeFactor2, {1.0f, 0.9f, 0.4f}, blendAdd,
+    CreateSprite(kind, start, heading, scale * sizeFactor * sizeFactor2, {1.0f, 0.9f, 0.4f}, BLEND_ADD,
                  alphaFactor * 0.8f, Cell(texture, 64, 64, RandomRange(0.0f, 360.0f), true));
 }
 
@@ -182,7 +180,7 @@ void Explosion::Update() {
 
 Fire::Fire() {
     name = "FIRE";
-    typus = 4002;
+    typus = TYPUS_FIRE;
 }
 
 void Fire::DescribeRecord(RecordVisitor& record) {
@@ -212,7 +210,7 @@ void Fire::Emit(std::int16_t kind) {
         start.y -= spread / 2.0f * sizeFactor;
         sizeFactor2 = 1.0f;
     }
-    CreateSprite(kind, start, rotation, scale * sizeFactor * sizeFactor2, {1.0f, 1.0f, 1.0f}, blendAdd, 0.4f,
+    CreateSprite(kind, start, rotation, scale * sizeFactor * sizeFactor2, {1.0f, 1.0f, 1.0f}, BLEND_ADD, 0.4f,
                  Cell(texture, 64, 64, 0.0f, true, true));
 }
 
@@ -241,7 +239,7 @@ void Fire::Update() {
 
 Fountain::Fountain() {
     name = "FOUNTAIN";
-    typus = 4003;
+    typus = TYPUS_FOUNTAIN;
 }
 
 void Fountain::DescribeRecord(RecordVisitor& record) {
@@ -269,7 +267,7 @@ void Fountain::Emit() {
     Vec3 heading = rotation;
     heading.y += RandomRange(-headingJitter, headingJitter);
     heading.x += RandomRange(-pitchJitter, pitchJitter) + pitch;
-    CreateSprite(0, start, heading, scale * sizeFactor * 0.2f, {0.2f, 0.7f, 1.0f}, blendDarkenThenAdd, 0.4f,
+    CreateSprite(0, start, heading, scale * sizeFactor * 0.2f, {0.2f, 0.7f, 1.0f}, BLEND_DARKEN_THEN_ADD, 0.4f,
                  Cell(texture, 64, 64, 0.0f, false));
 }
 
@@ -291,7 +289,7 @@ void Fountain::Update() {
 
 Rain::Rain() {
     name = "RAIN";
-    typus = 4004;
+    typus = TYPUS_RAIN;
     // A streak falling just past a camera would cover much of the view.
     clearOfTheEye = 16.0f;
 }
@@ -319,7 +317,7 @@ void Rain::Emit() {
     if (!HasFreeSlot()) return;
     const Vec3 start{RandomRange(minX, maxX), startHeight, RandomRange(minZ, maxZ)};
     const Vec3 heading{-fallPitch + RandomRange(-10.0f, 10.0f), fallHeading + RandomRange(-10.0f, 10.0f), 0.0f};
-    CreateSprite(0, start, heading, scale * sizeFactor * 0.15f, {1.0f, 1.0f, 1.0f}, blendDarkenThenAdd, 1.0f,
+    CreateSprite(0, start, heading, scale * sizeFactor * 0.15f, {1.0f, 1.0f, 1.0f}, BLEND_DARKEN_THEN_ADD, 1.0f,
                  Cell(texture, 8, 8, 0.0f, false));
 }
 
@@ -340,7 +338,7 @@ void Rain::Update() {
 
 Grass::Grass() {
     name = "GRASS";
-    typus = 4001;
+    typus = TYPUS_GRASS;
 }
 
 void Grass::DescribeRecord(RecordVisitor& record) {

@@ -11,7 +11,7 @@ namespace pelra {
 
 ParticleSystem::ParticleSystem() {
     name = "PARTICLE";
-    typus = 4000;
+    typus = TYPUS_PARTICLES;
     category = CATEGORY_PARTICLES;
     modelName = "EDITOR_PARTICLE";
     visible = true;

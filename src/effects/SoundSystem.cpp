@@ -15,7 +15,6 @@ namespace pelra {
 
 namespace {
 
-constexpr std::int16_t soundEntityTypus = 2004;
 constexpr float fullVolume = 255.0f;
 
 }  // namespace
@@ -98,7 +97,7 @@ void SoundSystem::LoadRoomSounds() {
     Room& room = *engine->room;
     for (int slot = 0; slot <= room.lastEntity; ++slot) {
         const Entity& entity = room.Slot(slot);
-        if (!entity.IsAlive() || entity.typus != soundEntityTypus) continue;
+        if (!entity.IsAlive() || entity.typus != TYPUS_SOUND) continue;
         if (const auto* sound = dynamic_cast<const SoundEntity*>(&entity)) {
             LoadSound(++index, sound->soundName);
         }

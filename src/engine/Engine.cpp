@@ -125,7 +125,7 @@ bool Engine::Init(platform::Window* windowLayer, platform::Keyboard* keyboardSou
     game->Init();
     LogLine("Engine Initialization complete!");
     LogLine(" ");
-    game->SetGameState(1001, 0.0f);
+    game->SetGameState(STATE_LOGO, 0.0f);
     LogLine("Starting Game loop...");
     return true;
 }
@@ -182,7 +182,7 @@ void Engine::UpdateClock() {
     previousClock = clock.Milliseconds();
     if (timeStep == 0.0f) timeStep = minimumTimeStep;
     Advance(fpsAccumulator);
-    if (fpsAccumulator >= 10.0f) {
+    if (fpsAccumulator >= timeUnitsPerSecond) {
         framesPerSecond = frameCounter;
         frameCounter = 0;
         fpsAccumulator = 0.0f;

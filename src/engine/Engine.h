@@ -25,6 +25,11 @@ class ModelEngine;
 class MathService;
 class FileIO;
 
+// The game's unit of time is a tenth of a second: files give seconds, timers
+// and the time step run in time units.
+inline constexpr float timeUnitsPerSecond = 10.0f;
+constexpr float SecondsToTimeUnits(float seconds) { return seconds * timeUnitsPerSecond; }
+
 struct Colour {
     float red = 1.0f;
     float green = 1.0f;
@@ -71,10 +76,11 @@ public:
     void ShowErrorBox(const std::string& module, const std::string& message);
     bool FileExists(const std::string& path, bool report);
 
-    // 0 running; stateQuit or stateError end the main loop after the frame.
+    // stateQuit or stateError end the main loop after the frame.
+    static constexpr std::uint8_t stateRunning = 0;
     static constexpr std::uint8_t stateQuit = 1;
     static constexpr std::uint8_t stateError = 2;
-    std::uint8_t state = 0;
+    std::uint8_t state = stateRunning;
     // Set by the first reported error and never cleared: a later quit does
     // not hide that the run failed.
     bool errorReported = false;

@@ -155,7 +155,7 @@ std::vector<std::string> FileIO::ReadList(std::FILE* stream) const {
     std::vector<std::string> entries;
     while (!std::feof(stream)) {
         std::string line = ReadLine(stream);
-        if (line.size() < 2) break;
+        if (!NameIsSet(line)) break;
         entries.push_back(std::move(line));
     }
     return entries;

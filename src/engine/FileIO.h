@@ -12,6 +12,10 @@
 
 namespace pelra {
 
+// Names shorter than 2 characters count as not set; a list of names ends at
+// the first line that is none.
+inline bool NameIsSet(const std::string& name) { return name.size() >= 2; }
+
 // A keyword line and the reader of the section that follows it.
 struct KeywordSection {
     std::string_view keyword;

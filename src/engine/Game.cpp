@@ -129,7 +129,7 @@ void Game::PlayFrame() {
 
 bool Game::HeroHasDied() const {
     const auto* hero = dynamic_cast<const Hero*>(engine->room->HeroEntity());
-    return hero != nullptr && hero->InState(Hero::dyingState) && !engine->modelEngine->IsAnimationRunning(hero->animState);
+    return hero != nullptr && hero->InState(HERO_DYING) && !engine->modelEngine->IsAnimationRunning(hero->animState);
 }
 
 bool Game::HeroIsLiving() const {

@@ -22,6 +22,8 @@ enum GameState : std::int16_t {
     STATE_PLAY_NO_INTERACTION = 2,
     STATE_MESSAGE = 3,
     STATE_SAVING = 4,
+    // From here on the screens that stand instead of the room.
+    STATE_FIRST_SCREEN = 1000,
     STATE_LOGO = 1001,
     STATE_MAIN_MENU = 1002,
     STATE_LOAD_MENU = 1003,

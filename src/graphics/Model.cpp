@@ -224,11 +224,11 @@ void Model::ReadDescription(std::array<std::string, animationLimit>& animationNa
          [&](std::FILE* s) {
              const std::string mode = io.ReadLine(s);
              if (mode == "ADDITIVE") {
-                 blendMode = 1;
+                 blendMode = BLEND_ADD;
              } else if (mode == "AVERAGE") {
-                 blendMode = 2;
+                 blendMode = BLEND_DARKEN_THEN_ADD;
              } else if (mode == "NEGATIVE") {
-                 blendMode = 3;
+                 blendMode = BLEND_DARKEN;
              }
              blendValue = io.ReadFloat(s);
          }},
@@ -354,7 +354,7 @@ void Model::UnwrapRotationKeys(Joint& joint) {
 std::size_t Model::FindParent(const Animation& animation, std::size_t child) {
     const std::string& parentName = animation.joints[child].parent;
     // A name of fewer than 2 characters is not set: the joint is a root.
-    if (parentName.size() < 2) return animation.joints.size();
+    if (!NameIsSet(parentName)) return animation.joints.size();
     for (std::size_t j = 0; j < animation.joints.size(); ++j) {
         if (j != child && animation.joints[j].name == parentName) return j;
     }
@@ -383,7 +383,7 @@ void Model::FindBounds() {
 void Model::LoadSkins() {
     bool anyTexture = false;
     for (Material& material : materials) {
-        if (material.texture.size() < 2) continue;
+        if (!NameIsSet(material.texture)) continue;
         material.hasTexture = true;
         anyTexture = true;
         if (!material.name.empty() && material.name[0] >= '1' && material.name[0] <= '7') {

@@ -73,7 +73,7 @@ void ModelEngine::LoadTileModels() {
     const auto& names = engine->room->header.tileModels;
     for (int i = 0; i < tileModelCount; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i)];
-        if (name.size() < 2) continue;
+        if (!NameIsSet(name)) continue;
         // Tile model i always takes the same slot, so a new room overwrites
         // the previous room's in place.
         LoadSlot(static_cast<std::int16_t>(listLast + 1 + i), worldModelFolder + name);
@@ -138,7 +138,7 @@ void ModelEngine::AdvanceAnimation(AnimState& state) {
     if (animation == nullptr) return;
     const float length = animation->length;
     const float step = engine->TimeStep() * state.speed;
-    if (state.mode == 1) {
+    if (state.mode == ANIMATION_FORWARD) {
         state.time += step;
         if (state.time < length) return;
         if (state.loop && length > 1.0f) {
@@ -147,16 +147,16 @@ void ModelEngine::AdvanceAnimation(AnimState& state) {
         } else {
             // A loop of one frame or less has nowhere to go: it holds its frame.
             state.time = length;
-            if (!state.loop) state.mode = 0;
+            if (!state.loop) state.mode = ANIMATION_STOPPED;
         }
-    } else if (state.mode == 2) {
+    } else if (state.mode == ANIMATION_BACKWARD) {
         state.time -= step;
         if (state.time > 1.0f) return;
         if (state.loop && length > 1.0f) {
             state.time = length - std::fmod(1.0f - state.time, length - 1.0f);
         } else {
             state.time = state.loop ? length : 1.0f;
-            if (!state.loop) state.mode = 0;
+            if (!state.loop) state.mode = ANIMATION_STOPPED;
         }
     }
 }
@@ -164,8 +164,8 @@ void ModelEngine::AdvanceAnimation(AnimState& state) {
 bool ModelEngine::IsAnimationRunning(const AnimState& state) const {
     const Model::Animation* animation = StateAnimation(state);
     if (animation == nullptr) return false;
-    if (state.mode == 1) return state.time < animation->length;
-    if (state.mode == 2) return state.time > 1.0f;
+    if (state.mode == ANIMATION_FORWARD) return state.time < animation->length;
+    if (state.mode == ANIMATION_BACKWARD) return state.time > 1.0f;
     return false;
 }
 

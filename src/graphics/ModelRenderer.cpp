@@ -186,7 +186,7 @@ void ModelRenderer::DrawRecorded(std::int16_t modelIndex, std::uint32_t list, Ve
 void ModelRenderer::DrawEntity(Entity& entity) {
     if (entity.modelIndex < 0) return;
     if (entity.shadowType == 1) DrawShadow(entity.position.x, entity.position.z, entity.shadowSize);
-    if (entity.displayList != Entity::noDisplayList && entity.animState.animIndex == -1 && renderer->displayLists) {
+    if (entity.displayList != noGlName && entity.animState.animIndex == -1 && renderer->displayLists) {
         DrawRecorded(entity.modelIndex, entity.displayList, entity.position, entity.rotation, entity.lit);
         return;
     }
@@ -252,7 +252,7 @@ void ModelRenderer::CompileRoom() {
     }
     SceneRenderer& scene = *renderer->scene;
     if (room.lastQuad < 0) {
-        scene.quadList = SceneRenderer::noList;
+        scene.quadList = noGlName;
         return;
     }
     scene.quadList = glGenLists(1);
@@ -262,10 +262,10 @@ void ModelRenderer::CompileRoom() {
 }
 
 void ModelRenderer::FreeEntityList(Entity& entity) {
-    if (entity.displayList == Entity::noDisplayList) return;
+    if (entity.displayList == noGlName) return;
     // Without a context (at engine end) the driver has freed them already.
     if (platform::GlContextCurrent()) glDeleteLists(entity.displayList, 1);
-    entity.displayList = Entity::noDisplayList;
+    entity.displayList = noGlName;
 }
 
 void ModelRenderer::FreeRoomLists() {
@@ -273,8 +273,8 @@ void ModelRenderer::FreeRoomLists() {
     Room& room = *engine->room;
     for (int index = 0; index < Room::entityCount; ++index) FreeEntityList(room.Slot(index));
     SceneRenderer& scene = *renderer->scene;
-    if (live && scene.quadList != SceneRenderer::noList) glDeleteLists(scene.quadList, 1);
-    scene.quadList = SceneRenderer::noList;
+    if (live && scene.quadList != noGlName) glDeleteLists(scene.quadList, 1);
+    scene.quadList = noGlName;
 }
 
 }  // namespace pelra

@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::int16_t modelParticle = 0;
 constexpr std::int16_t spriteParticle = 1;
-// Blend mode 2 darkens what is behind before adding the colour.
-constexpr std::int16_t darkenThenAdd = 2;
 
 }  // namespace
 
@@ -100,7 +98,7 @@ void ParticleDrawer::DrawSprite(const Particle& particle) {
         glEnd();
     };
     std::int16_t mode = particle.mode;
-    if (mode == darkenThenAdd) {
+    if (mode == BLEND_DARKEN_THEN_ADD) {
         renderer->SetBlend(BLEND_DARKEN, 1.0f, 1.0f, 1.0f, particle.value);
         quad();
         mode = BLEND_ADD;

@@ -195,7 +195,7 @@ void Renderer::SetBlend(std::int16_t mode, float r, float g, float b, float a) {
     glEnable(GL_BLEND);
     switch (mode) {
         case BLEND_ALPHA:
-        case BLEND_ALPHA_2: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BLEND_DARKEN_THEN_ADD: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
         case BLEND_ADD: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
         case BLEND_DARKEN:
             glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);

@@ -18,7 +18,9 @@ class DebugOverlay;
 enum BlendMode : std::int16_t {
     BLEND_ALPHA = 0,
     BLEND_ADD = 1,
-    BLEND_ALPHA_2 = 2,
+    // Particles draw a darkening pass, then an additive one; SetBlend alone
+    // blends it like BLEND_ALPHA.
+    BLEND_DARKEN_THEN_ADD = 2,
     BLEND_DARKEN = 3,
     BLEND_SATURATE = 4,
 };

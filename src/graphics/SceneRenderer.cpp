@@ -139,7 +139,7 @@ void SceneRenderer::DrawSkyBox() {
 }
 
 void SceneRenderer::DrawWorldQuads() {
-    if (renderer->displayLists && quadList != noList) {
+    if (renderer->displayLists && quadList != noGlName) {
         renderer->ApplyCamera();
         glCallList(quadList);
     } else {
@@ -197,7 +197,7 @@ void SceneRenderer::WaterStep() {
     float q = p * 0.67f;
     renderer->ApplyCamera();
     renderer->SetStates(true, true, false, true, false, false, false);
-    renderer->SetBlend(BLEND_ALPHA_2, 1.0f, 1.0f, 1.0f, 1.0f);
+    renderer->SetBlend(BLEND_ALPHA, 1.0f, 1.0f, 1.0f, 1.0f);
     glDepthMask(GL_FALSE);
     renderer->BindTexture(textures.WellKnown(TEXTURE_WATER));
     WaterPass(p, q);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "graphics/GlName.h"
 #include "graphics/ParticleDrawer.h"
 
 namespace pelra {
@@ -15,7 +16,6 @@ class Entity;
 // room-wide effects that are not models: sky box, fog, water, storm, fade.
 class SceneRenderer {
 public:
-    static constexpr std::uint32_t noList = 9999;
     // How far the water's waves rise above and fall below its level: six
     // times as far in a storm.
     static float WaveAmplitude(std::int16_t weather) { return weather == 1 ? 0.6f : 0.1f; }
@@ -37,7 +37,7 @@ public:
     float lightningTimer = 0.0f;
     float thunderTimer = 0.0f;
     float flash = 0.0f;
-    std::uint32_t quadList = noList;
+    std::uint32_t quadList = noGlName;
     float fadeValue = 1.0f;
     std::int16_t fadeMode = 0;
 

@@ -8,7 +8,7 @@ namespace pelra {
 
 SpriteEntity::SpriteEntity() {
     name = "2DSPRITE";
-    typus = 4102;
+    typus = TYPUS_SPRITE;
 }
 
 void SpriteEntity::Trigger(std::int16_t /*action*/, Entity* /*sender*/) {}

@@ -287,7 +287,7 @@ void TextureManager::Shutdown() {
             if (live) device->Delete(entry.glName);
             entry.width = 0;
         }
-        if (entry.name.size() >= 2) engine->LogLine(" Texture deleted: '" + entry.name + "'");
+        if (NameIsSet(entry.name)) engine->LogLine(" Texture deleted: '" + entry.name + "'");
     }
 }
 

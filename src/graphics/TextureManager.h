@@ -5,13 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "graphics/GlName.h"
+
 namespace pelra {
 
 class Engine;
 class Renderer;
-
-// OpenGL texture names use this for "no texture".
-inline constexpr std::uint32_t noGlName = 9999;
 
 // What one texture may cost. Pictures are scaled down to at most
 // maxTextureSide a side (the game's own are at most 512), and pictures of

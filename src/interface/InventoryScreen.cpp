@@ -182,7 +182,7 @@ void InventoryScreen::DrawRowText(int row, const std::string& text) {
     style.x = 610.0f;
     style.y = 80.0f + rowStep * static_cast<float>(row);
     style.scale = 0.5f;
-    style.alignment = 2;
+    style.alignment = ALIGN_RIGHT;
     style.text = text;
     layer2D->DrawText(style);
 }

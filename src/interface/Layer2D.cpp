@@ -67,11 +67,6 @@ void DrawGlyphQuads(const std::vector<GlyphQuad>& quads) {
     glEnd();
 }
 
-constexpr std::int16_t fontStyleNormal = 0;
-constexpr std::int16_t fontStyleDigital = 1;
-constexpr std::int16_t fontStyleGlow = 2;
-constexpr std::int16_t alignCentre = 1;
-constexpr std::int16_t alignRight = 2;
 constexpr float glowAlphaFactor = 1.5f;
 
 constexpr float panelBodyOpacity = 0.7f;
@@ -208,9 +203,9 @@ std::vector<GlyphQuad> Layer2D::LayoutText(const TextStyle& style, std::int32_t 
     const float height = static_cast<float>(textureHeight > 0 ? textureHeight : glyphCell * glyphRows);
     const float cell = static_cast<float>(glyphCell);
     float x = style.x;
-    if (style.alignment == alignCentre) {
+    if (style.alignment == ALIGN_CENTRE) {
         x -= TextWidth(style.scale, style.text) / 2.0f;
-    } else if (style.alignment == alignRight) {
+    } else if (style.alignment == ALIGN_RIGHT) {
         x -= TextWidth(style.scale, style.text);
     }
     const float half = cell * style.scale / 2.0f;
@@ -238,14 +233,14 @@ std::vector<GlyphQuad> Layer2D::LayoutText(const TextStyle& style, std::int32_t 
 }
 
 void Layer2D::DrawText(const TextStyle& style) {
-    if (style.style < fontStyleNormal || style.style > fontStyleGlow) {
+    if (style.style < FONT_PLAIN || style.style > FONT_GLOW) {
         engine->ReportError(module, "Undefined font style!");
         return;
     }
     TextureManager& textures = *renderer->textures;
     renderer->SetStates(false, true, false, true, false, false, false);
     renderer->SetBlend(BLEND_ADD, style.red, style.green, style.blue, style.alpha);
-    const std::int16_t font = textures.WellKnown(style.style == fontStyleDigital ? TEXTURE_DIGITAL_FONT : TEXTURE_FONT);
+    const std::int16_t font = textures.WellKnown(style.style == FONT_DIGITAL ? TEXTURE_DIGITAL_FONT : TEXTURE_FONT);
     // A missing font was reported when the texture list was read.
     if (font < 0) return;
     const TextureEntry& entry = textures.entries[static_cast<std::size_t>(font)];
@@ -257,7 +252,7 @@ void Layer2D::DrawText(const TextStyle& style) {
     renderer->SetBlend(BLEND_DARKEN, 1.0f, 1.0f, 1.0f, style.alpha);
     DrawGlyphQuads(quads);
 
-    if (style.style == fontStyleGlow) {
+    if (style.style == FONT_GLOW) {
         renderer->SetBlend(BLEND_ADD, style.red, style.green, style.blue, style.alpha * glowAlphaFactor);
         textures.SetTwoTextures(textures.GlName(textures.WellKnown(TEXTURE_FRAME_PATTERN)), textures.GlName(font));
         const float time = engine->room->roomTime;
@@ -453,7 +448,7 @@ void Layer2D::DrawSavingNotice() {
     style.x = 320.0f;
     style.y = 240.0f;
     style.alpha = opacity;
-    style.alignment = 1;
+    style.alignment = ALIGN_CENTRE;
     style.text = "Saving game...";
     DrawText(style);
     End2D();

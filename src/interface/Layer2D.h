@@ -18,9 +18,23 @@ class Hud;
 class InventoryScreen;
 class MessageBox;
 
+// Which font DrawText draws a line in.
+enum FontStyle : std::int16_t {
+    FONT_PLAIN = 0,
+    FONT_DIGITAL = 1,
+    FONT_GLOW = 2,  // the plain font with a glow
+};
+
+// Which point of a line of text its x gives.
+enum TextAlignment : std::int16_t {
+    ALIGN_LEFT = 0,  // the left edge
+    ALIGN_CENTRE = 1,
+    ALIGN_RIGHT = 2,  // the right edge
+};
+
 // How DrawText places and colours a line of text.
 struct TextStyle {
-    std::int16_t style = 0;  // 0 font, 1 digital, 2 font with glow
+    std::int16_t style = FONT_PLAIN;
     float x = 0.0f;
     float y = 0.0f;  // vertical centre of the line
     float scale = 1.0f;
@@ -28,7 +42,7 @@ struct TextStyle {
     float green = 1.0f;
     float blue = 1.0f;
     float alpha = 1.0f;
-    std::int16_t alignment = 0;  // 0 left edge, 1 centre, 2 right edge
+    std::int16_t alignment = ALIGN_LEFT;
     std::string text;
 };
 

@@ -20,9 +20,6 @@ namespace pelra {
 
 namespace {
 
-// The engine's state for a normal end of the program.
-constexpr std::uint8_t engineQuit = 1;
-
 constexpr const char* logoModel = "OBJECT_MENU_LOGO";
 constexpr Vec3 logoPosition{0.0f, 0.0f, -15.0f};
 constexpr float logoTurnSpeed = 10.0f;  // degrees per time unit: a turn every 36 units
@@ -54,9 +51,6 @@ constexpr float noticeX = 320.0f;
 constexpr float noticeY = 462.0f;
 constexpr float noticeScale = 0.5f;
 
-constexpr std::int16_t alignLeft = 0;
-constexpr std::int16_t alignCentre = 1;
-constexpr std::int16_t alignRight = 2;
 
 float SelectionAlpha(bool selected) { return selected ? selectedAlpha : unselectedAlpha; }
 
@@ -103,7 +97,7 @@ void Menus::MainMenuInput() {
     Input& input = *engine->game->input;
     MoveSelection(mainSelection, lastMainEntry);
     if (input.Pressed(ACTION_CANCEL)) {
-        engine->state = engineQuit;
+        engine->state = Engine::stateQuit;
         return;
     }
     if (!input.Pressed(ACTION_CONFIRM)) return;
@@ -119,7 +113,7 @@ void Menus::MainMenuInput() {
             engine->game->SetGameState(STATE_LOAD_MENU);
             loadSelection = 0;
             break;
-        default: engine->state = engineQuit; break;
+        default: engine->state = Engine::stateQuit; break;
     }
 }
 
@@ -204,7 +198,7 @@ void Menus::DrawMainScreen() {
     layer.DrawPicture(title, 145.0f, 48.0f, 495.0f, 222.0f);
     for (std::int16_t entry = 0; entry <= lastMainEntry; ++entry) {
         DrawLine(mainEntries[entry], mainEntryX, mainEntryY + mainEntryGap * entry, entryScale,
-                 SelectionAlpha(entry == mainSelection), alignLeft);
+                 SelectionAlpha(entry == mainSelection), ALIGN_LEFT);
     }
 }
 
@@ -213,30 +207,30 @@ void Menus::DrawSlotScreen(const std::string& title, float titleX, std::int16_t 
     layer.Begin2D();
     DrawMainScreen();
     layer.DrawPanel(100.0f, 100.0f, 540.0f, 440.0f, 1.0f, 0);
-    DrawLine(title, titleX, slotTitleY, titleScale, 1.0f, alignCentre);
+    DrawLine(title, titleX, slotTitleY, titleScale, 1.0f, ALIGN_CENTRE);
     for (int row = 0; row < slotCount; ++row) {
         const SlotInfo& info = slots[static_cast<std::size_t>(row)];
         const bool selected = row == selection;
         const float y = slotRowY + slotRowGap * static_cast<float>(row);
         if (!info.exists) {
-            DrawLine("Empty", slotNameX, y, entryScale, selected ? selectedAlpha : emptySlotAlpha, alignLeft);
+            DrawLine("Empty", slotNameX, y, entryScale, selected ? selectedAlpha : emptySlotAlpha, ALIGN_LEFT);
             continue;
         }
         const float alpha = SelectionAlpha(selected);
         if (!info.problem.empty()) {
-            DrawLine("Damaged save", slotNameX, y, entryScale, alpha, alignLeft);
+            DrawLine("Damaged save", slotNameX, y, entryScale, alpha, ALIGN_LEFT);
             continue;
         }
-        DrawLine(info.roomName, slotNameX, y, entryScale, alpha, alignLeft);
-        DrawLine(Engine::FormatInt(info.saveCount), slotCountX, y, entryScale, alpha, alignRight);
+        DrawLine(info.roomName, slotNameX, y, entryScale, alpha, ALIGN_LEFT);
+        DrawLine(Engine::FormatInt(info.saveCount), slotCountX, y, entryScale, alpha, ALIGN_RIGHT);
     }
-    DrawLine("Cancel", slotNameX, cancelY, entryScale, SelectionAlpha(selection == cancelEntry), alignLeft);
+    DrawLine("Cancel", slotNameX, cancelY, entryScale, SelectionAlpha(selection == cancelEntry), ALIGN_LEFT);
     DrawNotice();
     layer.End2D();
 }
 
 void Menus::DrawNotice() {
-    if (!notice.empty()) DrawLine(notice, noticeX, noticeY, noticeScale, 1.0f, alignCentre);
+    if (!notice.empty()) DrawLine(notice, noticeX, noticeY, noticeScale, 1.0f, ALIGN_CENTRE);
 }
 
 void Menus::MainMenu() {
@@ -264,9 +258,9 @@ void Menus::QuitQuestion() {
     engine->Advance(engine->room->roomTime);
     QuitQuestionInput();
     layer.DrawPanel(200.0f, 200.0f, 440.0f, 280.0f, 1.0f, 0);
-    DrawLine("Quit current game?", 320.0f, 220.0f, 1.0f, 1.0f, alignCentre, 2);
-    DrawLine("Yes", 250.0f, 250.0f, 1.0f, SelectionAlpha(quitChoice == 0), alignLeft);
-    DrawLine("No", 390.0f, 250.0f, 1.0f, SelectionAlpha(quitChoice == 1), alignRight);
+    DrawLine("Quit current game?", 320.0f, 220.0f, 1.0f, 1.0f, ALIGN_CENTRE, FONT_GLOW);
+    DrawLine("Yes", 250.0f, 250.0f, 1.0f, SelectionAlpha(quitChoice == 0), ALIGN_LEFT);
+    DrawLine("No", 390.0f, 250.0f, 1.0f, SelectionAlpha(quitChoice == 1), ALIGN_RIGHT);
     layer.End2D();
 }
 

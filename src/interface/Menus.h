@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "interface/Layer2D.h"
+
 namespace pelra {
 
 class Engine;
@@ -61,7 +63,7 @@ private:
     void DrawMainScreen();
     void DrawSlotScreen(const std::string& title, float titleX, std::int16_t selection);
     void DrawLine(const std::string& text, float x, float y, float scale, float alpha, std::int16_t alignment,
-                  std::int16_t style = 0);
+                  std::int16_t style = FONT_PLAIN);
     // Up and Down within 0 to last.
     void MoveSelection(std::int16_t& selection, std::int16_t last);
     void BackToMainMenu();

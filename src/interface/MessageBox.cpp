@@ -14,7 +14,6 @@ namespace pelra {
 namespace {
 
 constexpr const char* waitKeyword = "WAITFORINPUT";
-constexpr float tenthsPerSecond = 10.0f;
 
 }  // namespace
 
@@ -45,7 +44,7 @@ MessageBox::FileText MessageBox::ReadFile(const FileIO& io, std::FILE* file) {
         {"[MESSAGE_TEXT]", [&](std::FILE* in) {
             for (std::string& line : io.ReadList(in)) text.lines.push_back(std::move(line));
         }},
-        {"[MESSAGE_DISPLAYDURATION]", [&](std::FILE* in) { text.displayTime = tenthsPerSecond * io.ReadFloat(in); }},
+        {"[MESSAGE_DISPLAYDURATION]", [&](std::FILE* in) { text.displayTime = SecondsToTimeUnits(io.ReadFloat(in)); }},
     });
     return text;
 }

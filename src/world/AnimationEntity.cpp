@@ -7,7 +7,7 @@ namespace pelra {
 
 AnimationEntity::AnimationEntity() {
     name = "ANIMATION";
-    typus = 2012;
+    typus = TYPUS_ANIMATION;
 }
 
 void AnimationEntity::DescribeRecord(RecordVisitor& record) {
@@ -24,7 +24,7 @@ void AnimationEntity::DescribeRecord(RecordVisitor& record) {
 void AnimationEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
     if (action != ACTION_ACTIVATE) return;
     for (const std::string& target : targets) {
-        if (target.size() < 2) continue;
+        if (!NameIsSet(target)) continue;
         if (Entity* entity = room->FindEntity(target)) entity->PlayAnimation(animationToPlay, playMode, playLoop != 0, playSpeed);
     }
 }

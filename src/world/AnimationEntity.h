@@ -18,7 +18,7 @@ public:
     void DescribeRecord(RecordVisitor& record) override;
 
     std::string animationToPlay;
-    std::int16_t playMode = 1;  // 0 stopped, 1 forward, 2 backward
+    std::int16_t playMode = ANIMATION_FORWARD;
     float playSpeed = 1.0f;
     std::uint8_t playLoop = 0;
     std::array<std::string, targetCount> targets;

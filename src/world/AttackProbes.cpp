@@ -21,12 +21,12 @@ void AttackProbe::SetUp(std::int16_t kind, std::int16_t damage, float reach, std
 
 MeleeAttack::MeleeAttack() {
     name = "MELEEATTACK";
-    typus = 5001;
+    typus = TYPUS_MELEE_ATTACK;
 }
 
 RangeAttack::RangeAttack() {
     name = "RANGEATTACK";
-    typus = 5002;
+    typus = TYPUS_RANGE_ATTACK;
 }
 
 void AttackProbe::Update() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "actors/Unit.h"
 #include "world/Entity.h"
 #include "world/EntityRef.h"
 
@@ -21,7 +22,7 @@ public:
     std::int16_t kind = 0;  // 0 shot, 1 blade, 2 claw
     std::int16_t damage = 0;
     float reach = 0.0f;
-    std::int16_t team = -1;  // only units of this team are hit; -1 any
+    std::int16_t team = TEAM_ANY;  // only units of this team are hit
     EntityRef attacker;  // never hit by its own probe
 
 protected:

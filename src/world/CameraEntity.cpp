@@ -10,7 +10,7 @@ namespace pelra {
 
 CameraEntity::CameraEntity() {
     name = "CAMERA";
-    typus = 2001;
+    typus = TYPUS_CAMERA;
 }
 
 void CameraEntity::DescribeRecord(RecordVisitor& record) {

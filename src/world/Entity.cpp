@@ -64,11 +64,11 @@ void Entity::LoadHeader(std::FILE* file) {
 }
 
 void Entity::ResolveModel() {
-    modelIndex = modelName.size() < 2 ? std::int16_t{-1} : engine->modelEngine->Find(modelName);
+    modelIndex = !NameIsSet(modelName) ? std::int16_t{-1} : engine->modelEngine->Find(modelName);
 }
 
 void Entity::PlayAnimation(const std::string& animation, std::int16_t mode, bool loop, float speed) {
-    const float start = mode == 2 ? ModelEngine::lastFrame : ModelEngine::firstFrame;
+    const float start = mode == ANIMATION_BACKWARD ? ModelEngine::lastFrame : ModelEngine::firstFrame;
     engine->modelEngine->PlayAnimation(animState, modelIndex, animation, mode, start, loop, speed);
 }
 
@@ -79,12 +79,12 @@ void Entity::SnapToGround(float offset) { position.y = room->GroundHeight(positi
 void Entity::PlaySound(const std::string& sound) { engine->soundSystem->PlayAt(sound, position, 100); }
 
 void Entity::Remove() {
-    typus = 0;
+    typus = TYPUS_FREE;
     if (room != nullptr) room->EntityRemoved(*this);
 }
 
 void Entity::CompileModel() {
-    if (modelIndex < 0 || animationName.size() >= 2 || !platform::GlContextCurrent()) return;
+    if (modelIndex < 0 || NameIsSet(animationName) || !platform::GlContextCurrent()) return;
     displayList = glGenLists(1);
     glNewList(displayList, GL_COMPILE);
     engine->renderer->models->RecordModel(modelIndex, scale, color, blendMode, alpha);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Vec3.h"
+#include "graphics/GlName.h"
 
 namespace pelra {
 
@@ -22,10 +23,53 @@ enum TriggerAction : std::int16_t {
     ACTION_DISABLE = 6,
 };
 
+// The class codes room files and the spawner name entity classes by. The
+// unassigned 2008, 2010 and 2011 are deliberately absent.
+enum EntityTypus : std::int16_t {
+    TYPUS_FREE = 0,  // a free slot's plain entity, not alive
+    TYPUS_TILE = 1000,
+    TYPUS_DOOR = 1001,
+    TYPUS_CAMERA = 2001,
+    TYPUS_TRIGGER = 2002,
+    TYPUS_TOUCH_FIELD = 2003,
+    TYPUS_SOUND = 2004,
+    TYPUS_MESSAGE = 2005,
+    TYPUS_CONTROL = 2006,
+    TYPUS_MARKER = 2007,
+    TYPUS_VARIABLE = 2009,
+    TYPUS_ANIMATION = 2012,
+    TYPUS_ITEM = 2013,
+    TYPUS_SAVE_POINT = 2014,
+    TYPUS_TILE_MOVER = 2015,
+    TYPUS_PORTAL = 2101,
+    TYPUS_UNIT = 3000,
+    TYPUS_HERO = 3001,
+    TYPUS_ENEMY = 3100,
+    TYPUS_MUTANT = 3101,
+    TYPUS_CLAWSHRIMP = 3102,
+    TYPUS_PARTICLES = 4000,
+    TYPUS_GRASS = 4001,
+    TYPUS_FIRE = 4002,
+    TYPUS_FOUNTAIN = 4003,
+    TYPUS_RAIN = 4004,
+    TYPUS_EXPLOSION = 4005,
+    TYPUS_BLOOD = 4101,
+    TYPUS_SPRITE = 4102,
+    TYPUS_MELEE_ATTACK = 5001,
+    TYPUS_RANGE_ATTACK = 5002,
+};
+
 enum EntityCategory : std::int16_t {
     CATEGORY_ORDINARY = 0,
     CATEGORY_UNIT = 1,
     CATEGORY_PARTICLES = 2,
+};
+
+// Which way an animation runs; stopped once a run without loop ends.
+enum AnimationMode : std::int16_t {
+    ANIMATION_STOPPED = 0,
+    ANIMATION_FORWARD = 1,
+    ANIMATION_BACKWARD = 2,
 };
 
 // The animation an entity's model is running; the model manager starts,
@@ -34,18 +78,16 @@ struct AnimState {
     std::string name;
     std::int16_t modelIndex = -1;
     std::int16_t animIndex = -1;  // -1: none
-    std::int16_t mode = 0;        // 0 stopped, 1 forward, 2 backward
-    float speed = 0.0f;           // frames per unit of time step
+    std::int16_t mode = ANIMATION_STOPPED;
+    float speed = 0.0f;  // frames per unit of time step
     bool loop = false;
     float time = 0.0f;  // in frames, counted from 1
 };
 
 // Everything that lives in a room slot: tiles, doors, logic, units,
-// particle systems. A free slot holds a plain Entity with typus 0.
+// particle systems. A free slot holds a plain Entity with TYPUS_FREE.
 class Entity {
 public:
-    static constexpr std::uint32_t noDisplayList = 9999;
-
     Entity();
     virtual ~Entity();
     Entity(const Entity&) = delete;
@@ -85,7 +127,7 @@ public:
     // Records the unanimated model into a display list for the scene.
     void CompileModel();
     // Starts animation name of the model: forward from the first frame, or
-    // with mode 2 backward from the last.
+    // with ANIMATION_BACKWARD backward from the last.
     void PlayAnimation(const std::string& animation, std::int16_t mode, bool loop, float speed);
     void AdvanceAnimation();
     bool IsAnimation(const std::string& animation) const { return animState.name == animation; }
@@ -94,7 +136,7 @@ public:
     Room* room = nullptr;
     std::int16_t slot = -1;  // index in the room's table; set with the back pointers
     std::string name = "ENTITY";
-    std::int16_t typus = 0;
+    std::int16_t typus = TYPUS_FREE;
     std::int16_t category = CATEGORY_ORDINARY;
     Vec3 position;
     Vec3 rotation;
@@ -109,12 +151,12 @@ public:
     std::int16_t shadowType = 0;
     float shadowSize = 0.0f;
     std::string animationName;
-    std::int16_t animationMode = 0;
+    std::int16_t animationMode = ANIMATION_STOPPED;
     float animationSpeed = 0.0f;
     std::uint8_t animationLoop = 0;
     bool active = true;
     std::int16_t modelIndex = -1;
-    std::uint32_t displayList = noDisplayList;
+    std::uint32_t displayList = noGlName;
     AnimState animState;
     Vec3 lastPosition;
 };

@@ -27,40 +27,39 @@ std::unique_ptr<Entity> Make() {
     return std::make_unique<T>();
 }
 
-// 0 (a free slot's plain entity) has no keyword and is made apart; the
-// unassigned 2008, 2010 and 2011 are deliberately absent, so spawning them
-// fails like any unknown code.
+// TYPUS_FREE has no keyword and is made apart; the unassigned codes are
+// absent, so spawning them fails like any unknown code.
 constexpr std::array classes{
-    EntityClass{1000, "TILE", &Make<Tile>},
-    EntityClass{1001, "DOOR", &Make<Door>},
-    EntityClass{2001, "CAMERA", &Make<CameraEntity>},
-    EntityClass{2002, "TRIGGER", &Make<TriggerEntity>},
-    EntityClass{2003, "TOUCHFIELD", &Make<TouchField>},
-    EntityClass{2004, "SOUND", &Make<SoundEntity>},
-    EntityClass{2005, "MESSAGE", &Make<MessageEntity>},
-    EntityClass{2006, "CONTROL", &Make<ControlEntity>},
-    EntityClass{2007, "MARKER", &Make<Marker>},
-    EntityClass{2009, "VARIABLE", &Make<VariableEntity>},
-    EntityClass{2012, "ANIMATION", &Make<AnimationEntity>},
-    EntityClass{2013, "ITEM", &Make<ItemEntity>},
-    EntityClass{2014, "SAVEPOINT", &Make<SavePoint>},
-    EntityClass{2015, "TILEMOVER", &Make<TileMover>},
-    EntityClass{2101, "PORTAL", &Make<Portal>},
-    EntityClass{3000, "UNIT", &Make<Unit>},
-    EntityClass{3001, "HERO", &Make<Hero>},
-    EntityClass{3100, "ENEMY", &Make<Enemy>},
-    EntityClass{3101, "MUTANT", &Make<Mutant>},
-    EntityClass{3102, "CLAWSHRIMP", &Make<Clawshrimp>},
-    EntityClass{4000, "PARTICLE", &Make<ParticleSystem>},
-    EntityClass{4001, "GRASS", &Make<Grass>},
-    EntityClass{4002, "FIRE", &Make<Fire>},
-    EntityClass{4003, "FOUNTAIN", &Make<Fountain>},
-    EntityClass{4004, "RAIN", &Make<Rain>},
-    EntityClass{4005, "EXPLOSION", &Make<Explosion>},
-    EntityClass{4101, "BLOOD", &Make<Blood>},
-    EntityClass{4102, "2DSPRITE", &Make<SpriteEntity>},
-    EntityClass{5001, "MELEEATTACK", &Make<MeleeAttack>},
-    EntityClass{5002, "RANGEATTACK", &Make<RangeAttack>},
+    EntityClass{TYPUS_TILE, "TILE", &Make<Tile>},
+    EntityClass{TYPUS_DOOR, "DOOR", &Make<Door>},
+    EntityClass{TYPUS_CAMERA, "CAMERA", &Make<CameraEntity>},
+    EntityClass{TYPUS_TRIGGER, "TRIGGER", &Make<TriggerEntity>},
+    EntityClass{TYPUS_TOUCH_FIELD, "TOUCHFIELD", &Make<TouchField>},
+    EntityClass{TYPUS_SOUND, "SOUND", &Make<SoundEntity>},
+    EntityClass{TYPUS_MESSAGE, "MESSAGE", &Make<MessageEntity>},
+    EntityClass{TYPUS_CONTROL, "CONTROL", &Make<ControlEntity>},
+    EntityClass{TYPUS_MARKER, "MARKER", &Make<Marker>},
+    EntityClass{TYPUS_VARIABLE, "VARIABLE", &Make<VariableEntity>},
+    EntityClass{TYPUS_ANIMATION, "ANIMATION", &Make<AnimationEntity>},
+    EntityClass{TYPUS_ITEM, "ITEM", &Make<ItemEntity>},
+    EntityClass{TYPUS_SAVE_POINT, "SAVEPOINT", &Make<SavePoint>},
+    EntityClass{TYPUS_TILE_MOVER, "TILEMOVER", &Make<TileMover>},
+    EntityClass{TYPUS_PORTAL, "PORTAL", &Make<Portal>},
+    EntityClass{TYPUS_UNIT, "UNIT", &Make<Unit>},
+    EntityClass{TYPUS_HERO, "HERO", &Make<Hero>},
+    EntityClass{TYPUS_ENEMY, "ENEMY", &Make<Enemy>},
+    EntityClass{TYPUS_MUTANT, "MUTANT", &Make<Mutant>},
+    EntityClass{TYPUS_CLAWSHRIMP, "CLAWSHRIMP", &Make<Clawshrimp>},
+    EntityClass{TYPUS_PARTICLES, "PARTICLE", &Make<ParticleSystem>},
+    EntityClass{TYPUS_GRASS, "GRASS", &Make<Grass>},
+    EntityClass{TYPUS_FIRE, "FIRE", &Make<Fire>},
+    EntityClass{TYPUS_FOUNTAIN, "FOUNTAIN", &Make<Fountain>},
+    EntityClass{TYPUS_RAIN, "RAIN", &Make<Rain>},
+    EntityClass{TYPUS_EXPLOSION, "EXPLOSION", &Make<Explosion>},
+    EntityClass{TYPUS_BLOOD, "BLOOD", &Make<Blood>},
+    EntityClass{TYPUS_SPRITE, "2DSPRITE", &Make<SpriteEntity>},
+    EntityClass{TYPUS_MELEE_ATTACK, "MELEEATTACK", &Make<MeleeAttack>},
+    EntityClass{TYPUS_RANGE_ATTACK, "RANGEATTACK", &Make<RangeAttack>},
 };
 
 static_assert(std::is_sorted(classes.begin(), classes.end(),
@@ -85,7 +84,7 @@ const EntityClass* FindEntityClass(std::string_view keyword) {
 }
 
 std::unique_ptr<Entity> CreateEntity(std::int16_t typus) {
-    if (typus == freeTypus) return std::make_unique<Entity>();
+    if (typus == TYPUS_FREE) return std::make_unique<Entity>();
     const EntityClass* entityClass = FindEntityClass(typus);
     return entityClass == nullptr ? nullptr : entityClass->create();
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "world/Entity.h"
+
 namespace pelra {
 
 class Entity;
@@ -20,10 +22,7 @@ struct EntityClass {
 std::span<const EntityClass> EntityClasses();
 const EntityClass* FindEntityClass(std::int16_t typus);
 const EntityClass* FindEntityClass(std::string_view keyword);
-// The typus of a free slot: a plain entity that is not alive.
-inline constexpr std::int16_t freeTypus = 0;
-
-// A new object of the class with that typus (a plain entity for freeTypus);
+// A new object of the class with that typus (a plain entity for TYPUS_FREE);
 // null for an unknown typus.
 std::unique_ptr<Entity> CreateEntity(std::int16_t typus);
 

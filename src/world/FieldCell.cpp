@@ -82,7 +82,7 @@ void FieldCell::PlayFootstep(Vec3 position) const {
         engine->ReportError("QB_FIELD", "Undefined field material (" + Engine::FormatInt(material) + ") !");
         return;
     }
-    if (std::string(name).size() < 2) return;
+    if (!NameIsSet(name)) return;
     engine->soundSystem->PlayAt(FootstepSound(name, engine->math->RandomInteger(1, 4)), position, 100);
 }
 

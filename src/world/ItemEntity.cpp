@@ -1,5 +1,6 @@
 #include "world/ItemEntity.h"
 
+#include "actors/Hero.h"
 #include "actors/Unit.h"
 #include "engine/Engine.h"
 #include "engine/Game.h"
@@ -15,7 +16,7 @@ namespace pelra {
 
 ItemEntity::ItemEntity() {
     name = "ITEM";
-    typus = 2013;
+    typus = TYPUS_ITEM;
 }
 
 void ItemEntity::DescribeRecord(RecordVisitor& record) {
@@ -38,7 +39,6 @@ namespace {
 
 constexpr float reachDistance = 1.5f;
 constexpr float facingAngle = 60.0f;
-constexpr std::int16_t heroScriptedState = 3001;
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void ItemEntity::Update() {
         return;
     }
     engine->Advance(timer);
-    if (timer >= delay * 10.0f) Complete();
+    if (timer >= SecondsToTimeUnits(delay)) Complete();
 }
 
 bool ItemEntity::HeroTakes() const {
@@ -68,7 +68,7 @@ bool ItemEntity::HeroTakes() const {
 
 void ItemEntity::Start() {
     FireTarget(*this, startTarget);
-    if (auto* hero = dynamic_cast<Unit*>(room->HeroEntity())) hero->SetState(heroScriptedState, 0.0f);
+    if (auto* hero = dynamic_cast<Unit*>(room->HeroEntity())) hero->SetState(HERO_SCRIPTED, 0.0f);
     taking = true;
     timer = 0.0f;
     if (delay == 0.0f) Complete();
@@ -77,7 +77,7 @@ void ItemEntity::Start() {
 void ItemEntity::Complete() {
     if (variable != 0) engine->game->ApplyConditionSet(variable, op, value);
     FireTarget(*this, doneTarget);
-    const std::int16_t model = inventoryModel.size() < 2 ? std::int16_t{-1} : engine->modelEngine->Find(inventoryModel);
+    const std::int16_t model = NameIsSet(inventoryModel) ? engine->modelEngine->Find(inventoryModel) : std::int16_t{-1};
     if (itemType != 0) engine->game->player->AddItem(itemType, amount, model);
     taking = false;
     if (variable != 0) Remove();

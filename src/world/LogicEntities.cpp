@@ -12,22 +12,13 @@
 
 namespace pelra {
 
-namespace {
-
-// Stored times are seconds; timers run in tenths.
-constexpr float tenthsPerSecond = 10.0f;
-
-bool NameSet(const std::string& text) { return text.size() >= 2; }
-
-}  // namespace
-
 void FireTarget(Entity& sender, const std::string& target) {
-    if (NameSet(target)) sender.room->TriggerEntities(target, ACTION_ACTIVATE, &sender);
+    if (NameIsSet(target)) sender.room->TriggerEntities(target, ACTION_ACTIVATE, &sender);
 }
 
 TriggerEntity::TriggerEntity() {
     name = "TRIGGER";
-    typus = 2002;
+    typus = TYPUS_TRIGGER;
 }
 
 void TriggerEntity::DescribeRecord(RecordVisitor& record) {
@@ -50,7 +41,7 @@ void TriggerEntity::Trigger(std::int16_t triggerAction, Entity* /*sender*/) {
     if (triggerAction != ACTION_ACTIVATE) return;
     // The condition counts when the trigger is activated, not when it fires.
     if (!engine->game->TestCondition(conditionVariable, conditionOp, conditionValue)) return;
-    timer = delay * tenthsPerSecond;
+    timer = SecondsToTimeUnits(delay);
     pending = true;
 }
 
@@ -62,13 +53,13 @@ void TriggerEntity::Update() {
     if (count == 0) return;
     if (count > 0) --count;
     for (const std::string& target : targets) {
-        if (NameSet(target)) room->TriggerEntities(target, action, this);
+        if (NameIsSet(target)) room->TriggerEntities(target, action, this);
     }
 }
 
 TouchField::TouchField() {
     name = "TOUCHFIELD";
-    typus = 2003;
+    typus = TYPUS_TOUCH_FIELD;
 }
 
 void TouchField::DescribeRecord(RecordVisitor& record) {
@@ -82,7 +73,7 @@ void TouchField::DescribeRecord(RecordVisitor& record) {
 }
 
 void TouchField::Init() {
-    if (NameSet(watchName)) watched = room->RefTo(room->FindEntity(watchName));
+    if (NameIsSet(watchName)) watched = room->RefTo(room->FindEntity(watchName));
 }
 
 bool TouchField::Contains(const Entity& entity) const {
@@ -112,7 +103,7 @@ void TouchField::Update() {
 
 VariableEntity::VariableEntity() {
     name = "VARIABLE";
-    typus = 2009;
+    typus = TYPUS_VARIABLE;
 }
 
 void VariableEntity::DescribeRecord(RecordVisitor& record) {
@@ -125,7 +116,7 @@ void VariableEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
 
 ControlEntity::ControlEntity() {
     name = "CONTROL";
-    typus = 2006;
+    typus = TYPUS_CONTROL;
 }
 
 void ControlEntity::DescribeRecord(RecordVisitor& record) {
@@ -147,8 +138,8 @@ void ControlEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
 void ControlEntity::Update() {
     if (!active || !running) return;
     engine->Advance(timer);
-    if (delay != 0.0f && engine->Crossed(timer, delay * tenthsPerSecond)) ApplyModes();
-    if (running && engine->Crossed(timer, (delay + duration) * tenthsPerSecond)) Finish();
+    if (delay != 0.0f && engine->Crossed(timer, SecondsToTimeUnits(delay))) ApplyModes();
+    if (running && engine->Crossed(timer, SecondsToTimeUnits(delay + duration))) Finish();
 }
 
 void ControlEntity::ApplyModes() {
@@ -165,7 +156,7 @@ void ControlEntity::ApplyModes() {
     if (controlMode == 1) game.input->SetControl(false);
     if (controlMode == 2) engine->renderer->scene->StartFade(1);
     if (controlMode == 3) engine->renderer->scene->StartFade(2);
-    if (!NameSet(finishTarget)) running = false;
+    if (!NameIsSet(finishTarget)) running = false;
 }
 
 void ControlEntity::Finish() {

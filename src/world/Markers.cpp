@@ -11,7 +11,7 @@ namespace pelra {
 
 Marker::Marker() {
     name = "MARKER";
-    typus = 2007;
+    typus = TYPUS_MARKER;
 }
 
 void Marker::DescribeRecord(RecordVisitor& record) {
@@ -22,7 +22,7 @@ void Marker::DescribeRecord(RecordVisitor& record) {
 
 Portal::Portal() {
     name = "PORTAL";
-    typus = 2101;
+    typus = TYPUS_PORTAL;
 }
 
 void Portal::DescribeRecord(RecordVisitor& record) {
@@ -50,7 +50,7 @@ void Portal::Go() { engine->game->GoToRoom(targetRoom, targetMarker); }
 
 SavePoint::SavePoint() {
     name = "SAVEPOINT";
-    typus = 2014;
+    typus = TYPUS_SAVE_POINT;
 }
 
 void SavePoint::DescribeRecord(RecordVisitor& record) {
@@ -66,7 +66,7 @@ void SavePoint::Trigger(std::int16_t action, Entity* /*sender*/) {
 
 MessageEntity::MessageEntity() {
     name = "MESSAGE";
-    typus = 2005;
+    typus = TYPUS_MESSAGE;
 }
 
 void MessageEntity::DescribeRecord(RecordVisitor& record) {
@@ -79,7 +79,7 @@ void MessageEntity::Trigger(std::int16_t action, Entity* /*sender*/) {
     if (action == ACTION_STOP) pending = false;
     if (action != ACTION_ACTIVATE) return;
     pending = true;
-    timer = delay * 10.0f;
+    timer = SecondsToTimeUnits(delay);
 }
 
 void MessageEntity::Update() {

@@ -137,7 +137,7 @@ bool Room::ReadFile(const std::string& path) {
 const WorldQuad* Room::QuadWithTexture(std::size_t index) const {
     for (std::size_t earlier = 0; earlier < index; ++earlier) {
         const WorldQuad& quad = quads[earlier];
-        if (quad.IsUsed() && quad.baseTexture != WorldQuad::noTexture && quad.textureName == quads[index].textureName) {
+        if (quad.IsUsed() && quad.baseTexture != noGlName && quad.textureName == quads[index].textureName) {
             return &quad;
         }
     }
@@ -152,7 +152,7 @@ bool Room::LoadNewEntity(int index, std::int16_t typus, std::FILE* stream) {
     entities[index]->Remove();
     // Records carry no length: a class the game does not know ends reading,
     // and ReadFile reports it with the file's name.
-    if (typus != freeTypus && FindEntityClass(typus) == nullptr) return false;
+    if (typus != TYPUS_FREE && FindEntityClass(typus) == nullptr) return false;
     Entity* entity = SpawnEntity(typus, {}, {}, 1.0f);
     entity->LoadHeader(stream);
     entity->Load(stream);
@@ -169,7 +169,7 @@ void Room::DescribeQuadBody(int index, RecordVisitor& record) { quads[index].Des
 void Room::LoadTileModels() { engine->modelEngine->LoadTileModels(); }
 
 void Room::ResolveSkyTexture() {
-    skyTexture = header.skyTexture.size() < 2 ? -1 : engine->renderer->textures->Find(header.skyTexture);
+    skyTexture = !NameIsSet(header.skyTexture) ? -1 : engine->renderer->textures->Find(header.skyTexture);
 }
 
 void Room::Frame() {
@@ -293,7 +293,7 @@ Entity* Room::PlaceHero(Entity* marker) {
         engine->ReportError("QB_ROOM", "No marker defined for hero position!");
         return nullptr;
     }
-    Entity* placed = SpawnEntity(heroTypus, marker->position, marker->rotation, 1.0f);
+    Entity* placed = SpawnEntity(TYPUS_HERO, marker->position, marker->rotation, 1.0f);
     if (placed != nullptr) placed->Init();
     hero = RefTo(placed);
     return placed;
@@ -319,7 +319,7 @@ Unit* Room::FindHitUnit(Vec3 point, float radius, std::int16_t team, bool living
     for (int index = 0; index <= lastEntity; ++index) {
         auto* unit = dynamic_cast<Unit*>(entities[index].get());
         if (unit == nullptr || unit == exclude || !unit->IsAlive() || !unit->IsCategory(CATEGORY_UNIT)) continue;
-        if ((livingOnly && !unit->IsLiving()) || (team != -1 && unit->team != team)) continue;
+        if ((livingOnly && !unit->IsLiving()) || (team != TEAM_ANY && unit->team != team)) continue;
         if (acceptingOnly && !unit->AcceptsHit(exclude, point, kind, damage)) continue;
         if (unit->PointInside(point, radius)) found = unit;
     }

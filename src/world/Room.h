@@ -27,7 +27,6 @@ public:
     static constexpr int lightCount = 64;
     static constexpr int entityCount = 128;
     static constexpr int quadCount = 256;
-    static constexpr std::int16_t heroTypus = 3001;
 
     Room();
     ~Room() override;
@@ -77,7 +76,7 @@ public:
     bool IsWalkableGround(float x, float z) const;
     float GroundHeight(float x, float z) const;
     // The unit in the highest slot that point hits, or null: live, of the
-    // team (-1 any), not exclude, living and accepting the hit when asked.
+    // team (TEAM_ANY: any), not exclude, living and accepting the hit when asked.
     Unit* FindHitUnit(Vec3 point, float radius, std::int16_t team, bool livingOnly, bool acceptingOnly,
                       std::int16_t kind, std::int16_t damage, Entity* exclude) const;
     // Moves a body of radius from previous to position against the blocked

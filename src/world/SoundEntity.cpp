@@ -10,7 +10,7 @@ namespace pelra {
 
 SoundEntity::SoundEntity() {
     name = "SOUND";
-    typus = 2004;
+    typus = TYPUS_SOUND;
 }
 
 void SoundEntity::DescribeRecord(RecordVisitor& record) {
@@ -40,7 +40,7 @@ void SoundEntity::Update() {
         Play(nullptr);
         engine->LogLine("Random sound: '" + soundName + "'");
     }
-    timer = interval * 10.0f;
+    timer = SecondsToTimeUnits(interval);
 }
 
 bool SoundEntity::PlaysByChance() {

@@ -15,7 +15,7 @@ namespace pelra {
 
 Tile::Tile() {
     name = "TILE";
-    typus = 1000;
+    typus = TYPUS_TILE;
     visible = true;
 }
 
@@ -29,7 +29,7 @@ void Tile::DescribeRecord(RecordVisitor& record) {
 
 Door::Door() {
     name = "DOOR";
-    typus = 1001;
+    typus = TYPUS_DOOR;
 }
 
 void Door::DescribeRecord(RecordVisitor& record) {
@@ -54,7 +54,7 @@ void Door::DescribeRecord(RecordVisitor& record) {
 
 TileMover::TileMover() {
     name = "TILEMOVER";
-    typus = 2015;
+    typus = TYPUS_TILE_MOVER;
 }
 
 void TileMover::DescribeRecord(RecordVisitor& record) {
@@ -68,13 +68,13 @@ void TileMover::DescribeRecord(RecordVisitor& record) {
 void Tile::Init() {
     ResolveModel();
     spinning = !Equal(spin, Vec3{});
-    if (animationName.size() >= 2) PlayAnimation(animationName, animationMode, animationLoop != 0, animationSpeed);
+    if (NameIsSet(animationName)) PlayAnimation(animationName, animationMode, animationLoop != 0, animationSpeed);
 }
 
 void Tile::Update() {
     if (moving) MoveStep();
     if (spinning) {
-        const float step = engine->TimeStep() / 10.0f;
+        const float step = engine->TimeStep() / timeUnitsPerSecond;
         if (spin.x != 0.0f) rotation.x += spin.x * step;
         if (spin.y != 0.0f) rotation.y += spin.y * step;
         if (spin.z != 0.0f) rotation.z += spin.z * step;
@@ -114,7 +114,7 @@ void Tile::MoveStep() {
     position = moveTarget;
     moving = false;
     const auto* marker = room->ResolveAs<Marker>(waypoint);
-    if (marker == nullptr || marker->nextMarker.size() < 2) return;
+    if (marker == nullptr || !NameIsSet(marker->nextMarker)) return;
     if (Entity* next = room->FindEntity(marker->nextMarker)) MoveTo(moveSpeed, turnSpeed, next->position, next);
 }
 
@@ -172,7 +172,7 @@ void Door::Open() {
     // Control first: switching it off stands the hero idle.
     engine->game->input->SetControl(false);
     Entity* hero = room->HeroEntity();
-    if (hero != nullptr && heroAnimation.size() >= 2) hero->PlayAnimation(heroAnimation, 1, false, 1.0f);
+    if (hero != nullptr && NameIsSet(heroAnimation)) hero->PlayAnimation(heroAnimation, ANIMATION_FORWARD, false, 1.0f);
 }
 
 void Door::StopOpening() {
@@ -183,12 +183,12 @@ void Door::StopOpening() {
 
 void Door::RunOpening() {
     engine->Advance(timer);
-    if (engine->Crossed(timer, doorAnimationDelay * 10.0f) && doorAnimation.size() >= 2) {
-        PlayAnimation(doorAnimation, 1, false, doorAnimationSpeed);
+    if (engine->Crossed(timer, SecondsToTimeUnits(doorAnimationDelay)) && NameIsSet(doorAnimation)) {
+        PlayAnimation(doorAnimation, ANIMATION_FORWARD, false, doorAnimationSpeed);
         FireTarget(*this, openTarget);
     }
     AdvanceAnimation();
-    if (timer < enterDelay * 10.0f) return;
+    if (timer < SecondsToTimeUnits(enterDelay)) return;
     engine->game->input->SetControl(true);
     engine->game->GoToRoom(targetRoom, targetMarker);
 }
@@ -204,7 +204,7 @@ void TileMover::Trigger(std::int16_t action, Entity* /*sender*/) {
 void TileMover::Update() {
     if (!active || !running) return;
     engine->Advance(timer);
-    if (timer < delay * 10.0f || tileName.size() < 2 || firstWaypoint.size() < 2) return;
+    if (timer < SecondsToTimeUnits(delay) || !NameIsSet(tileName) || !NameIsSet(firstWaypoint)) return;
     auto* tile = dynamic_cast<Tile*>(room->FindEntity(tileName));
     Entity* waypoint = room->FindEntity(firstWaypoint);
     if (tile == nullptr || waypoint == nullptr) return;

@@ -27,7 +27,7 @@ void ViewCamera::SetActive(CameraEntity* camera) { activeCamera = room->RefTo(ca
 CameraEntity* ViewCamera::ActiveCamera() const { return room->ResolveAs<CameraEntity>(activeCamera); }
 
 void ViewCamera::Frame() {
-    if (engine->game->gameState >= 1000) {
+    if (engine->game->gameState >= STATE_FIRST_SCREEN) {
         eye = {};
         rotation = {};
         zoom = 1.0f;

@@ -76,11 +76,11 @@ void WorldQuad::BuildTextures(const WorldQuad* sameTexture) {
 void WorldQuad::DeleteTextures() {
     // At engine end the context is already gone and the driver frees them.
     if (platform::GlContextCurrent()) {
-        if (baseTexture != noTexture && ownsBaseTexture) glDeleteTextures(1, &baseTexture);
-        if (lightmapTexture != noTexture) glDeleteTextures(1, &lightmapTexture);
+        if (baseTexture != noGlName && ownsBaseTexture) glDeleteTextures(1, &baseTexture);
+        if (lightmapTexture != noGlName) glDeleteTextures(1, &lightmapTexture);
     }
-    baseTexture = noTexture;
-    lightmapTexture = noTexture;
+    baseTexture = noGlName;
+    lightmapTexture = noGlName;
 }
 
 }  // namespace pelra

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Vec3.h"
+#include "graphics/GlName.h"
 #include "world/RoomFile.h"
 
 namespace pelra {
@@ -23,7 +24,6 @@ struct QuadCorner {
 // A textured, lightmapped wall or floor quad of the room geometry.
 class WorldQuad {
 public:
-    static constexpr std::uint32_t noTexture = 9999;
     // Largest lightmap the loader accepts, in pixels a side.
     static constexpr int maxLightmapSide = roomLightmapSideLimit;
 
@@ -60,9 +60,9 @@ public:
     std::array<float, 2> kept3{};
     std::array<QuadCorner, 4> corners{};
     std::vector<std::uint8_t> lightmap;
-    std::uint32_t baseTexture = noTexture;
+    std::uint32_t baseTexture = noGlName;
     bool ownsBaseTexture = true;  // false while it shows another quad's
-    std::uint32_t lightmapTexture = noTexture;
+    std::uint32_t lightmapTexture = noGlName;
 };
 
 }  // namespace pelra

@@ -21,6 +21,8 @@
 #include "GameRun.h"
 #include "RoomData.h"
 #include "RoomLayout.h"
+#include "actors/Enemies.h"
+#include "engine/Game.h"
 #include "engine/SaveFile.h"
 #include "world/ItemEntity.h"
 
@@ -40,15 +42,15 @@ struct Shot {
     int state;
 };
 const Shot shots[] = {
-    {140, "courtyard", "intro/intro", "camera middle", 0},
-    {418, "hall-fight", "station/hall", "camera entrance", 0},
-    {612, "hall-saving", "station/hall", "camera desk", 4},
-    {1090, "inventory", "station/hall", "camera balcony", 1101},
-    {1250, "lab", "station/lab", "camera door", 0},
-    {1905, "basement", "station/basement", "camera riser", 0},
-    {2070, "courtyard-again", "intro/intro", "camera gate", 0},
-    {2400, "roof", "station/roof", "camera vents", 0},
-    {2450, "roof-ending", "station/roof", "camera sky", 3},
+    {140, "courtyard", "intro/intro", "camera middle", STATE_PLAY},
+    {418, "hall-fight", "station/hall", "camera entrance", STATE_PLAY},
+    {612, "hall-saving", "station/hall", "camera desk", STATE_SAVING},
+    {1090, "inventory", "station/hall", "camera balcony", STATE_INVENTORY},
+    {1250, "lab", "station/lab", "camera door", STATE_PLAY},
+    {1905, "basement", "station/basement", "camera riser", STATE_PLAY},
+    {2070, "courtyard-again", "intro/intro", "camera gate", STATE_PLAY},
+    {2400, "roof", "station/roof", "camera vents", STATE_PLAY},
+    {2450, "roof-ending", "station/roof", "camera sky", STATE_MESSAGE},
 };
 
 // An overlay drawn over the view, and the same view without it a few frames
@@ -135,7 +137,7 @@ protected:
     }
 
     static int FirstFrameInRoom(const std::string& room, int from = 1) {
-        return FirstFrame([&](const Json& line) { return line["room"] == room && line["state"] == 0; }, from);
+        return FirstFrame([&](const Json& line) { return line["room"] == room && line["state"] == STATE_PLAY; }, from);
     }
 
     static int FirstFrameWithVariable(const char* variable, int value) {
@@ -182,7 +184,7 @@ void AdventureTest::RunsCleanlyToTheMainMenu() {
             ASSERT_GT(line["hero"]["health"].get<int>(), 0) << line["frame"];
         }
     }
-    EXPECT_EQ(adventure->trace.back()["state"], 1002);
+    EXPECT_EQ(adventure->trace.back()["state"], STATE_MAIN_MENU);
 }
 
 void AdventureTest::CourtyardGivesTheHandgun() {
@@ -208,11 +210,11 @@ void AdventureTest::HallFightSaveKeyAndFirstAid() {
     const std::size_t death = ConsoleLine("'hall mutant': Triggering Entities: 'hall mutant dead'");
     EXPECT_NE(death, std::string::npos);
 
-    // Saved at the typewriter, with the saving notice (state 4) and the
+    // Saved at the typewriter, with the saving notice (STATE_SAVING) and the
     // save file in the first slot holding the hall and the hurt hero.
     const int saved = FirstFrameWithVariable("23", 1);
     ASSERT_GT(saved, dead);
-    EXPECT_GT(FirstFrame([](const Json& line) { return line["state"] == 4; }, saved - 1), 0);
+    EXPECT_GT(FirstFrame([](const Json& line) { return line["state"] == STATE_SAVING; }, saved - 1), 0);
     EXPECT_GT(ConsoleLine("Saving game to './data/world/savegame/save1.dat' ...", death), death);
     SaveGameRecord save;
     ASSERT_EQ(savefile::Read((adventure->folder / "data/world/savegame/save1.dat").string(), save), "");
@@ -232,12 +234,12 @@ void AdventureTest::HallFightSaveKeyAndFirstAid() {
     EXPECT_EQ(At(ammunition)["weapon"]["reserve"], 15);
     EXPECT_GT(spray, ammunition);
     EXPECT_EQ(At(spray)["hero"]["position"][1], 2.0) << "the spray lies on the balcony";
-    const int inventory = FirstFrame([](const Json& line) { return line["state"] == 1101; }, spray);
+    const int inventory = FirstFrame([](const Json& line) { return line["state"] == STATE_INVENTORY; }, spray);
     ASSERT_GT(inventory, spray);
     EXPECT_EQ(At(inventory)["hero"]["health"], 85);
     const int healed = FirstFrame([](const Json& line) { return line["hero"]["health"] == 100; }, inventory);
     ASSERT_GT(healed, inventory);
-    EXPECT_EQ(At(healed)["state"], 1101);
+    EXPECT_EQ(At(healed)["state"], STATE_INVENTORY);
     EXPECT_GT(unlocked, healed);
     EXPECT_NE(ConsoleLine("'lab door': Triggering Entities: 'lab door unlocked'"), std::string::npos);
 }
@@ -249,7 +251,7 @@ void AdventureTest::LabShrimpsWheelAndShutter() {
     ASSERT_GT(bothDead, lab);
     for (const Json& unit : At(bothDead)["units"]) {
         EXPECT_EQ(unit["health"], 0) << unit["name"];
-        EXPECT_EQ(unit["unitState"], 2100) << unit["name"];
+        EXPECT_EQ(unit["unitState"], Enemy::STATE_DYING) << unit["name"];
     }
     EXPECT_NE(ConsoleLine("Loading message text file: './data/world/messages/lab/all_quiet.txt' !"),
               std::string::npos);
@@ -283,19 +285,19 @@ void AdventureTest::RoofEndsTheAdventure() {
     const int roof = FirstFrameInRoom("station/roof");
     ASSERT_GT(roof, basement) << "the roof door opens only once the machete is found";
     EXPECT_EQ(ConsoleLine("'roof door': Triggering Entities: 'roof door cabled'"), std::string::npos);
-    const int stopped = FirstFrame([](const Json& line) { return line["state"] == 2; }, roof);
+    const int stopped = FirstFrame([](const Json& line) { return line["state"] == STATE_PLAY_NO_INTERACTION; }, roof);
     ASSERT_GT(stopped, roof);
     EXPECT_GT(At(stopped)["hero"]["position"][0].get<float>(), 5.5f) << "on the pad";
-    const int message = FirstFrame([](const Json& line) { return line["state"] == 3; }, stopped);
+    const int message = FirstFrame([](const Json& line) { return line["state"] == STATE_MESSAGE; }, stopped);
     ASSERT_GT(message, stopped);
     EXPECT_EQ(At(message)["camera"], "camera sky");
     EXPECT_NE(ConsoleLine("'rescue field': Triggering Entities: 'rescue control off'"), std::string::npos);
     EXPECT_NE(ConsoleLine("Loading message text file: './data/world/messages/roof/ending.txt' !"),
               std::string::npos);
     // Read, then the quit question (1201) and "Yes" to the main menu.
-    const int question = FirstFrame([](const Json& line) { return line["state"] == 1201; }, message);
+    const int question = FirstFrame([](const Json& line) { return line["state"] == STATE_QUIT_QUESTION; }, message);
     ASSERT_GT(question, message);
-    EXPECT_EQ(FirstFrame([](const Json& line) { return line["state"] == 1002; }, question) > question, true);
+    EXPECT_EQ(FirstFrame([](const Json& line) { return line["state"] == STATE_MAIN_MENU; }, question) > question, true);
 }
 
 void AdventureTest::PicturesShowEveryRoom() {
@@ -313,7 +315,7 @@ void AdventureTest::PicturesShowEveryRoom() {
     // the world, or the same picture twice, fails.
     for (const Shot& first : shots) {
         for (const Shot& second : shots) {
-            if (&second <= &first || first.state != 0 || second.state != 0) continue;
+            if (&second <= &first || first.state != STATE_PLAY || second.state != STATE_PLAY) continue;
             const double difference = Difference(Picture(*game, std::string(first.name) + ".png"),
                                                  Picture(*game, std::string(second.name) + ".png"));
             EXPECT_GT(difference, 8.0) << first.name << " and " << second.name;

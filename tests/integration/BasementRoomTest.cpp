@@ -23,8 +23,10 @@
 #include "RoomData.h"
 #include "RoomLayout.h"
 #include "RoomRun.h"
+#include "actors/Enemies.h"
 #include "actors/Unit.h"
 #include "engine/FileIO.h"
+#include "engine/Game.h"
 #include "world/CameraEntity.h"
 #include "world/EntityFactory.h"
 #include "world/ItemEntity.h"
@@ -256,7 +258,7 @@ TEST(BasementRoomTest, LoadsWithItsMutantWaitingAndTheBurstRiserHeard) {
     // The mutant waits by the south wall, facing it.
     const Json* mutant = UnitNamed(last, mutantName);
     ASSERT_NE(mutant, nullptr) << last.dump();
-    EXPECT_EQ((*mutant)["unitState"], 0);
+    EXPECT_EQ((*mutant)["unitState"], Enemy::STATE_IDLE);
     EXPECT_EQ((*mutant)["health"], 10);
     EXPECT_FLOAT_EQ((*mutant)["position"][0].get<float>(), 4.5f);
     EXPECT_FLOAT_EQ((*mutant)["position"][2].get<float>(), 6.2f);
@@ -380,7 +382,7 @@ void AddToBasement(const GameFolder& game, const std::function<void(RoomData&)>&
 }
 
 ItemEntity& AddItem(RoomData& room, const std::string& name, Vec3 position, std::int16_t itemType) {
-    auto& item = static_cast<ItemEntity&>(*room.entities.emplace_back(CreateEntity(2013)));
+    auto& item = static_cast<ItemEntity&>(*room.entities.emplace_back(CreateEntity(TYPUS_ITEM)));
     item.name = name;
     item.position = position;
     item.itemType = itemType;
@@ -389,7 +391,7 @@ ItemEntity& AddItem(RoomData& room, const std::string& name, Vec3 position, std:
 }
 
 void AddPortal(RoomData& room, Vec3 position, Vec3 size, const std::string& marker) {
-    auto& portal = static_cast<Portal&>(*room.entities.emplace_back(CreateEntity(2101)));
+    auto& portal = static_cast<Portal&>(*room.entities.emplace_back(CreateEntity(TYPUS_PORTAL)));
     portal.name = "test portal";
     portal.position = position;
     portal.size = size;
@@ -466,7 +468,7 @@ TEST(BasementRoomTest, TheLabsValveWheelShutsTheSprayAndTheRampLeadsUpToTheCourt
     // variables go along.
     const Json& last = basement.trace.back();
     EXPECT_EQ(last["room"], "intro/intro");
-    EXPECT_EQ(last["state"], 0);
+    EXPECT_EQ(last["state"], STATE_PLAY);
     EXPECT_FLOAT_EQ(Axis(last, 0), 0.0f);
     EXPECT_FLOAT_EQ(Axis(last, 1), 0.0f);
     EXPECT_FLOAT_EQ(Axis(last, 2), -9.0f);
@@ -509,7 +511,7 @@ TEST(BasementRoomTest, TheShutValveIsRememberedOnTheNextVisit) {
 void PrepareFight(const GameFolder& game) {
     AddToBasement(game, [](RoomData& basement) {
         AddItem(basement, "test machete", {4.5f, 0.0f, 5.5f}, 1);
-        Entity& marker = *basement.entities.emplace_back(CreateEntity(2007));
+        Entity& marker = *basement.entities.emplace_back(CreateEntity(TYPUS_MARKER));
         marker.name = "MARKER FIGHT";
         marker.position = {4.5f, 0.0f, 5.0f};
         marker.rotation = {0.0f, 180.0f, 0.0f};
@@ -550,7 +552,7 @@ TEST(BasementRoomTest, TheMacheteKillsTheMutantWhichStaysDead) {
     // fell.
     const int back = [&] {
         for (std::size_t k = static_cast<std::size_t>(died); k + 1 < basement.trace.size(); ++k) {
-            if (basement.trace[k + 1]["state"] == 1) return static_cast<int>(k + 1);
+            if (basement.trace[k + 1]["state"] == STATE_LOAD_ROOM) return static_cast<int>(k + 1);
         }
         return -1;
     }();
@@ -562,7 +564,7 @@ TEST(BasementRoomTest, TheMacheteKillsTheMutantWhichStaysDead) {
     EXPECT_EQ(last["variables"][mutantVariable], 1);
     const Json* mutant = UnitNamed(last, mutantName);
     ASSERT_NE(mutant, nullptr);
-    EXPECT_EQ((*mutant)["unitState"], 2101);
+    EXPECT_EQ((*mutant)["unitState"], Enemy::STATE_LYING_DEAD);
     EXPECT_EQ((*mutant)["health"], 0);
     for (int axis : {0, 2}) EXPECT_FLOAT_EQ((*mutant)["position"][axis].get<float>(), fallen["position"][axis].get<float>());
 }

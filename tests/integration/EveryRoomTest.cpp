@@ -19,6 +19,8 @@
 #include "RoomEdit.h"
 #include "RoomLayout.h"
 #include "RoomRun.h"
+#include "engine/Engine.h"
+#include "engine/Game.h"
 #include "graphics/SceneRenderer.h"
 #include "world/CameraEntity.h"
 #include "world/EntityFactory.h"
@@ -64,7 +66,7 @@ float HeadingDifference(float a, float b) {
 // the camera whose zone holds the marker.
 void ExpectAtMarker(const Json& line, const RoomData& room, const std::string& roomName, const Marker& marker) {
     EXPECT_EQ(line["room"], roomName);
-    EXPECT_EQ(line["state"], 0);
+    EXPECT_EQ(line["state"], STATE_PLAY);
     ASSERT_TRUE(line["hero"].is_object());
     EXPECT_NEAR(Axis(line, 0), marker.position.x, 1e-4f);
     EXPECT_NEAR(Axis(line, 1), marker.position.y, 1e-4f);
@@ -159,7 +161,9 @@ TEST_P(EveryRoomTest, EachMarkerPutsTheHeroOnItsGroundBeforeItsCamera) {
         SCOPED_TRACE(marker->name);
         RoomRun run = PlayRoom(game, GetParam().room, marker->name, "", arrivalFrames);
         ASSERT_FALSE(run.trace.empty());
-        if (run.trace.back()["state"] == 2) run = PlayRoom(game, GetParam().room, marker->name, "", sequenceFrames);
+        if (run.trace.back()["state"] == STATE_PLAY_NO_INTERACTION) {
+            run = PlayRoom(game, GetParam().room, marker->name, "", sequenceFrames);
+        }
         ExpectCleanRun(run);
         const Json& last = run.trace.back();
         ExpectAtMarker(last, data, GetParam().room, *marker);
@@ -220,9 +224,9 @@ TEST_P(EveryRoomTest, EachDoorLeadsToItsMarkerInTheOtherRoom) {
         ExpectCleanRun(run);
         ASSERT_EQ(run.trace.size(), 45u);
         EXPECT_EQ(run.trace[used - 1]["room"], GetParam().room);
-        EXPECT_EQ(run.trace[used - 1]["state"], 0);
+        EXPECT_EQ(run.trace[used - 1]["state"], STATE_PLAY);
         // A door with an opening time swings open before the next room loads.
-        const int opening = static_cast<int>(door->enterDelay * 10.0f);
+        const int opening = static_cast<int>(SecondsToTimeUnits(door->enterDelay));
         if (opening > 1) {
             EXPECT_EQ(run.trace[static_cast<std::size_t>(used + opening - 2)]["room"], GetParam().room);
         }

@@ -5,7 +5,10 @@
 #include "GameRun.h"
 #include "RoomData.h"
 #include "RoomEdit.h"
+#include "actors/Enemies.h"
+#include "actors/Hero.h"
 #include "engine/FileIO.h"
+#include "engine/Game.h"
 #include "world/EntityFactory.h"
 #include "world/ItemEntity.h"
 
@@ -20,7 +23,7 @@ using roomtool::RoomData;
 void PrepareHall(const GameFolder& game) {
     EditRoom(game, "station/hall", [](RoomData& hall) {
         hall.entities.push_back(Handgun({0.0f, 0.0f, 4.6f}));
-        Entity& marker = *hall.entities.emplace_back(CreateEntity(2007));
+        Entity& marker = *hall.entities.emplace_back(CreateEntity(TYPUS_MARKER));
         marker.name = "MARKER FIGHT";
         marker.position = {1.0f, 0.0f, 0.7f};
         marker.rotation = {0.0f, 180.0f, 0.0f};
@@ -63,12 +66,12 @@ TEST(FightTest, TheHallsMutantIsShotDeadAndStaysDead) {
     ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
     ASSERT_EQ(run.frames.size(), 150u);
     EXPECT_EQ(run.frames[6]["weapon"]["slot"], 1);
-    EXPECT_EQ(run.frames[13]["hero"]["unitState"], 1000);  // drawn
+    EXPECT_EQ(run.frames[13]["hero"]["unitState"], HERO_COMBAT_STANCE);  // drawn
     // Each fire state takes a round; the fourth hit of three kills.
     const Json& shot = run.frames[50];
     EXPECT_EQ(shot["weapon"]["rounds"], 15 - 5);
     ASSERT_NE(Unit(shot, "hall mutant"), nullptr);
-    EXPECT_EQ((*Unit(shot, "hall mutant"))["unitState"], 2100);
+    EXPECT_EQ((*Unit(shot, "hall mutant"))["unitState"], Enemy::STATE_DYING);
     EXPECT_EQ(shot["variables"]["24"], 1);
     EXPECT_NE(run.result.console.find("'hall mutant': Triggering Entities: 'hall mutant dead'"), std::string::npos);
     // Out to the courtyard and back in: the mutant lies dead.
@@ -78,7 +81,7 @@ TEST(FightTest, TheHallsMutantIsShotDeadAndStaysDead) {
     const Json& back = run.frames.back();
     EXPECT_EQ(back["room"], "station/hall");
     ASSERT_NE(Unit(back, "hall mutant"), nullptr);
-    EXPECT_EQ((*Unit(back, "hall mutant"))["unitState"], 2101);
+    EXPECT_EQ((*Unit(back, "hall mutant"))["unitState"], Enemy::STATE_LYING_DEAD);
     EXPECT_EQ((*Unit(back, "hall mutant"))["health"], 0);
     EXPECT_EQ(back["weapon"]["slot"], 1);  // the gun came along
     EXPECT_EQ(back["weapon"]["rounds"], 15 - 5);
@@ -101,11 +104,11 @@ TEST(FightTest, LosingAFightEndsInTheMainMenu) {
             EXPECT_EQ((lastHealth - health) % 15, 0);
         }
         lastHealth = health;
-        died = died || frame["hero"]["unitState"] == 2100;
+        died = died || frame["hero"]["unitState"] == HERO_DYING;
     }
     EXPECT_TRUE(died);
-    EXPECT_EQ(run.frames[248]["state"], 3);  // the message waits
-    EXPECT_EQ(run.frames.back()["state"], 1002);
+    EXPECT_EQ(run.frames[248]["state"], STATE_MESSAGE);  // the message waits
+    EXPECT_EQ(run.frames.back()["state"], STATE_MAIN_MENU);
     EXPECT_NE(run.result.console.find("You died."), std::string::npos);
 }
 
@@ -117,7 +120,7 @@ TEST(FightTest, TheInventoryStaysShutWhileTheHeroDies) {
     const TracedRun lost = PlayHall(first, "MARKER FIGHT", "250 Return\n251\n", 260);
     int dying = 0;
     for (const Json& frame : lost.frames) {
-        if (!frame["hero"].is_null() && frame["hero"]["unitState"] == 2100) {
+        if (!frame["hero"].is_null() && frame["hero"]["unitState"] == HERO_DYING) {
             dying = frame["frame"];
             break;
         }
@@ -130,12 +133,12 @@ TEST(FightTest, TheInventoryStaysShutWhileTheHeroDies) {
     ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
     for (const Json& frame : run.frames) {
         if (frame["frame"] < dying) continue;
-        EXPECT_NE(frame["state"], 1101) << frame.dump();
+        EXPECT_NE(frame["state"], STATE_INVENTORY) << frame.dump();
         if (!frame["hero"].is_null()) {
-            EXPECT_EQ(frame["hero"]["unitState"], 2100) << frame.dump();
+            EXPECT_EQ(frame["hero"]["unitState"], HERO_DYING) << frame.dump();
         }
     }
-    EXPECT_EQ(run.frames.back()["state"], 1002);
+    EXPECT_EQ(run.frames.back()["state"], STATE_MAIN_MENU);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameRun.h"
+#include "engine/Game.h"
 #include "graphics/PngImage.h"
 
 namespace pelra::test {
@@ -58,7 +59,8 @@ TEST(FrontEndTest, NewGameLeadsFromTheLogoIntoTheFirstRoom) {
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
     // Play begins with the courtyard's arrival sequence.
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0, 2}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM,
+                                                   STATE_PLAY, STATE_PLAY_NO_INTERACTION}));
     EXPECT_TRUE(Logged(run.lines, "Room loaded!"));
 
     const RgbImage logo = Picture(game, "logo.png");
@@ -97,7 +99,7 @@ TEST(FrontEndTest, LoadMenuCancelGoesBackToTheMainMenu) {
     const KeyedRun run = RunWithKeys(game, keys, 36, {"14:main.png", "20:load.png"});
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1003, 1002}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_LOAD_MENU, STATE_MAIN_MENU}));
     const RgbImage main = Picture(game, "main.png");
     const RgbImage load = Picture(game, "load.png");
     ASSERT_EQ(main.width, 800);
@@ -114,7 +116,7 @@ TEST(FrontEndTest, EscapeInTheLoadMenuGoesBackToo) {
     GameFolder game;
     const KeyedRun run = RunWithKeys(game, "12 Return\n13\n15 Down\n16\n18 Return\n19\n21 Escape\n22\n", 26);
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1003, 1002}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_LOAD_MENU, STATE_MAIN_MENU}));
 }
 
 TEST(FrontEndTest, EscapeInTheMainMenuEndsTheProgram) {
@@ -123,7 +125,7 @@ TEST(FrontEndTest, EscapeInTheMainMenuEndsTheProgram) {
     const KeyedRun run = RunWithKeys(game, "12 Return\n13\n15 Escape\n16\n20 F5\n21\n", 30);
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU}));
     EXPECT_FALSE(Logged(run.lines, "Wireframe Mode: ON"));
     EXPECT_TRUE(Logged(run.lines, "Shutting down..."));
 }
@@ -140,7 +142,9 @@ TEST(FrontEndTest, QuitQuestionYesGoesToTheMainMenuWithQuitChosen) {
     const KeyedRun run = RunWithKeys(game, keys, 78, {"58:play.png", "63:question.png"}, questionStepMs);
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0, 2, 0, 1201, 1002}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM,
+                                                   STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_PLAY,
+                                                   STATE_QUIT_QUESTION, STATE_MAIN_MENU}));
     EXPECT_FALSE(Logged(run.lines, "Wireframe Mode: ON"));
 
     const RgbImage play = Picture(game, "play.png");
@@ -158,7 +162,9 @@ TEST(FrontEndTest, QuitQuestionNoGoesBackToPlay) {
     const KeyedRun run = RunWithKeys(game, keys, 72, {}, questionStepMs);
     EXPECT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_EQ(run.result.errors, "");
-    EXPECT_EQ(States(run.lines), (std::vector<int>{1001, 1002, 1004, 1, 0, 2, 0, 1201, 0}));
+    EXPECT_EQ(States(run.lines), (std::vector<int>{STATE_LOGO, STATE_MAIN_MENU, STATE_NEW_GAME, STATE_LOAD_ROOM,
+                                                   STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_PLAY,
+                                                   STATE_QUIT_QUESTION, STATE_PLAY}));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "RoomEdit.h"
 #include "RoomLayout.h"
 #include "RoomRun.h"
+#include "actors/Hero.h"
+#include "engine/Game.h"
 #include "world/CameraEntity.h"
 #include "world/LogicEntities.h"
 #include "world/Markers.h"
@@ -135,7 +137,7 @@ TEST(HallRoomTest, HallLoadsAndPlayBegins) {
     }
     ASSERT_EQ(trace.size(), 6u);
     const Json& last = trace.back();
-    EXPECT_EQ(last["state"], 0);
+    EXPECT_EQ(last["state"], STATE_PLAY);
     EXPECT_EQ(last["room"], "station/hall");
     EXPECT_EQ(last["camera"], "camera entrance");
     EXPECT_EQ(last["variables"], Json::object());
@@ -173,7 +175,7 @@ TEST(HallRoomTest, SteppingOnTheLiftPlateStartsTheLift) {
     const float z = Axis(trace.back(), 2);
     EXPECT_LE(z, -5.0f);  // inside the plate's box
     EXPECT_GE(z, -6.5f);  // short of the shaft
-    EXPECT_EQ(trace.back()["hero"]["unitState"], 0);
+    EXPECT_EQ(trace.back()["hero"]["unitState"], HERO_STANDING);
     EXPECT_EQ(Count(game.Read("console.txt"), "'lift call plate': Triggering Entities: 'lift mover'"), 1u);
 }
 
@@ -184,7 +186,7 @@ TEST(HallRoomTest, LabDoorStaysLockedWithoutTheKey) {
         EXPECT_EQ(line["room"], "station/hall");
         EXPECT_EQ(line["variables"], Json::object());
     }
-    EXPECT_EQ(trace.back()["state"], 0);
+    EXPECT_EQ(trace.back()["state"], STATE_PLAY);
     EXPECT_EQ(Count(game.Read("console.txt"), "'lab door': Triggering Entities: 'lab door locked'"), 1u);
 }
 
@@ -208,7 +210,7 @@ TEST(HallRoomTest, BesideTheBarrelTheHeroKeepsOutOfTheWallAndTheBarrel) {
         SCOPED_TRACE(c.marker);
         GameFolder game;
         EditRoom(game, "station/hall", [&c](roomtool::RoomData& hall) {
-            Entity& marker = *hall.entities.emplace_back(CreateEntity(2007));
+            Entity& marker = *hall.entities.emplace_back(CreateEntity(TYPUS_MARKER));
             marker.name = c.marker;
             marker.position = c.at;
             marker.rotation = {0.0f, 351.68f, 0.0f};
@@ -220,7 +222,7 @@ TEST(HallRoomTest, BesideTheBarrelTheHeroKeepsOutOfTheWallAndTheBarrel) {
             EXPECT_LE(hero.z, 8.0f - 0.5f + slack) << k;   // the south wall
             EXPECT_GE(MathService::DistanceXZ(hero, barrel), reach - slack) << k;
         }
-        EXPECT_EQ(trace.back()["hero"]["unitState"], 1);  // still walking
+        EXPECT_EQ(trace.back()["hero"]["unitState"], HERO_WALKING);  // still walking
         if (c.getsPast) {
             EXPECT_LT(Axis(trace.back(), 2), 1.0f);
         } else {
@@ -253,7 +255,7 @@ TEST(HallRoomTest, ReturnTakesTheItemsAndSavesAtTheTypewriter) {
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace[3]["variables"], Json::object());
         EXPECT_EQ(trace.back()["variables"], c.variables);
-        EXPECT_EQ(trace.back()["state"], 0);
+        EXPECT_EQ(trace.back()["state"], STATE_PLAY);
     }
     // The typewriter's use fires the save point.
     GameFolder typewriter;

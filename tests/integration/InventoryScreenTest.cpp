@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameRun.h"
+#include "engine/Game.h"
 
 namespace pelra::test {
 namespace {
@@ -20,8 +21,8 @@ TEST(InventoryScreenTest, TheTakenKeyShowsOnTheItemsPage) {
     ASSERT_EQ(run.exitCode, 1) << run.errors;
     const std::vector<std::string> lines = Lines(game.Read("inventory.jsonl"));
     ASSERT_EQ(lines.size(), 34u);
-    EXPECT_EQ(nlohmann::json::parse(lines[20])["state"], 1101);
-    EXPECT_EQ(nlohmann::json::parse(lines.back())["state"], 0);  // Tab closed it
+    EXPECT_EQ(nlohmann::json::parse(lines[20])["state"], STATE_INVENTORY);
+    EXPECT_EQ(nlohmann::json::parse(lines.back())["state"], STATE_PLAY);  // Tab closed it
     // The description panel holds the key's title and lines only on the items page.
     const int itemsText = BrightPixels(Picture(game, "items.png"), 30, 360, 620, 460);
     const int weaponsText = BrightPixels(Picture(game, "weapons.png"), 30, 360, 620, 460);

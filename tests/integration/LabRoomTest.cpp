@@ -7,6 +7,8 @@
 #include "GameRun.h"
 #include "RoomData.h"
 #include "RoomRun.h"
+#include "actors/Enemies.h"
+#include "actors/Hero.h"
 #include "engine/FileIO.h"
 #include "world/EntityFactory.h"
 #include "world/ItemEntity.h"
@@ -71,7 +73,7 @@ TEST(LabRoomTest, TheClosedShutterBlocksTheWayToTheLanding) {
     const Json& last = lab.trace.back();
     EXPECT_FLOAT_EQ(last["hero"]["rotation"][1].get<float>(), 0.0f);
     EXPECT_NEAR(Axis(last, 2), -7.5f, 1e-3f);
-    EXPECT_GE(last["hero"]["unitState"], 1);  // still trying to walk
+    EXPECT_GE(last["hero"]["unitState"], HERO_WALKING);  // still trying to walk
     EXPECT_FALSE(HasVariable(last, shutterVariable));
     EXPECT_EQ(last["camera"], "camera shutter");
 }
@@ -124,12 +126,12 @@ void PrepareLab(const GameFolder& game) {
         moved = true;
     }
     ASSERT_TRUE(moved);
-    auto& handgun = static_cast<ItemEntity&>(*lab.entities.emplace_back(CreateEntity(2013)));
+    auto& handgun = static_cast<ItemEntity&>(*lab.entities.emplace_back(CreateEntity(TYPUS_ITEM)));
     handgun.name = "test handgun";
     handgun.position = {0.0f, 0.0f, 4.6f};
     handgun.itemType = 2;
     handgun.amount = 1;
-    auto& portal = static_cast<Portal&>(*lab.entities.emplace_back(CreateEntity(2101)));
+    auto& portal = static_cast<Portal&>(*lab.entities.emplace_back(CreateEntity(TYPUS_PORTAL)));
     portal.name = "test portal";
     portal.position = {0.0f, 0.0f, 3.0f};
     portal.size = {3.0f, 2.0f, 1.2f};
@@ -201,7 +203,7 @@ TEST(LabRoomTest, BothClawshrimpsShotDeadQuietTheLabAndEverythingStaysSoOnTheNex
         SCOPED_TRACE(name);
         const Json* unit = Unit(last, name);
         ASSERT_NE(unit, nullptr);
-        EXPECT_EQ((*unit)["unitState"], 2101);
+        EXPECT_EQ((*unit)["unitState"], Enemy::STATE_LYING_DEAD);
         EXPECT_EQ((*unit)["health"], 0);
     }
     EXPECT_LT(Axis(last, 2), -9.5f);

@@ -291,7 +291,7 @@ TEST_F(LiveLayerTest, TextIsDrawnInItsColourOverItsShadow) {
     TextStyle style;
     style.x = 320.0f;
     style.y = 100.0f;
-    style.alignment = 1;
+    style.alignment = ALIGN_CENTRE;
     style.red = 1.0f, style.green = 0.0f, style.blue = 0.0f;
     style.text = "HHHH";
     Layer().DrawText(style);
@@ -362,10 +362,10 @@ TEST_P(LayerTextStyleTest, EachStyleAndAlignmentDrawsTheLineWhereItBelongs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, LayerTextStyleTest,
-                         testing::Values(StyleCase{"fontLeft", 0, 0, 100.0f, 6.0f},
+                         testing::Values(StyleCase{"fontLeft", FONT_PLAIN, ALIGN_LEFT, 100.0f, 6.0f},
                                          // A typewriter 'M' is narrower than the shared width.
-                                         StyleCase{"digitalRight", 1, 2, 500.0f, 10.0f},
-                                         StyleCase{"glowCentre", 2, 1, 320.0f, 6.0f}),
+                                         StyleCase{"digitalRight", FONT_DIGITAL, ALIGN_RIGHT, 500.0f, 10.0f},
+                                         StyleCase{"glowCentre", FONT_GLOW, ALIGN_CENTRE, 320.0f, 6.0f}),
                          [](const testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
 
 TEST_F(LiveLayerTest, PanelDarkensItsBodyAndLightsItsFrame) {
@@ -448,8 +448,8 @@ TEST_F(LiveLayerTest, HudMarksTheAimedAtUnitWithATurningSquare) {
     room.camera.eye = {0.0f, 3.0f, 0.0f};
     room.camera.rotation = {-90.0f, 0.0f, 0.0f};  // straight down
     engine.renderer->SetProjection(room.camera.zoom);
-    auto* hero = static_cast<Unit*>(room.SpawnEntity(3000, {0.0f, 0.0f, 3.0f}, {}, 1.0f));
-    auto* target = static_cast<Unit*>(room.SpawnEntity(3000, {}, {}, 1.0f));
+    auto* hero = static_cast<Unit*>(room.SpawnEntity(TYPUS_UNIT, {0.0f, 0.0f, 3.0f}, {}, 1.0f));
+    auto* target = static_cast<Unit*>(room.SpawnEntity(TYPUS_UNIT, {}, {}, 1.0f));
     target->hitPoints = 10;
     room.hero = room.RefTo(hero);
     hero->target = room.RefTo(target);
@@ -466,9 +466,9 @@ TEST_F(LiveLayerTest, HudMarksTheAimedAtUnitWithATurningSquare) {
         EXPECT_TRUE(Layer().ProjectToScreen({x, 0.1f, z}, screenX, screenY));
         return static_cast<int>(At(shot, screenX, screenY)[0]);
     };
-    const RgbImage control = draw(0, 0.0f);
-    const RgbImage still = draw(1000, 0.0f);
-    const RgbImage turned = draw(1000, 4.5f);
+    const RgbImage control = draw(UNIT_IDLE, 0.0f);
+    const RgbImage still = draw(UNIT_COMBAT_FIRST, 0.0f);
+    const RgbImage turned = draw(UNIT_COMBAT_FIRST, 4.5f);
     // The cross's arms end in the middle of the square's edges, and an eighth
     // of a turn later on its diagonals.
     constexpr float tip = 0.47f;

@@ -24,15 +24,15 @@ void WriteTwoModelRoom(const GameFolder& game, const std::string& model, const s
     for (int x = 0; x < 60; ++x) {
         for (int z = 0; z < 60; ++z) room.Cell(x, z).fieldTypus = 1;
     }
-    Entity& marker = *room.entities.emplace_back(CreateEntity(2007));
+    Entity& marker = *room.entities.emplace_back(CreateEntity(TYPUS_MARKER));
     marker.name = "MARKER START";
     marker.position = {0.0f, 0.0f, 4.0f};
-    auto& camera = static_cast<CameraEntity&>(*room.entities.emplace_back(CreateEntity(2001)));
+    auto& camera = static_cast<CameraEntity&>(*room.entities.emplace_back(CreateEntity(TYPUS_CAMERA)));
     camera.position = {0.0f, 2.0f, 8.0f};
     camera.turnFactor = 0.0f;
     camera.zoneX0 = -10, camera.zoneZ0 = -10, camera.zoneX1 = 10, camera.zoneZ1 = 10;
     for (float x : {-2.0f, 2.0f}) {
-        Entity& tile = *room.entities.emplace_back(CreateEntity(1000));
+        Entity& tile = *room.entities.emplace_back(CreateEntity(TYPUS_TILE));
         tile.modelName = model;
         tile.position = {x, 0.0f, 0.0f};
         tile.scale = 2.0f;

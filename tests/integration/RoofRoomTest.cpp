@@ -24,6 +24,9 @@
 #include "RoomEdit.h"
 #include "RoomLayout.h"
 #include "RoomRun.h"
+#include "actors/Hero.h"
+#include "engine/FileIO.h"
+#include "engine/Game.h"
 #include "world/CameraEntity.h"
 #include "world/LogicEntities.h"
 #include "world/Markers.h"
@@ -214,12 +217,12 @@ TEST_F(RoofLayoutTest, ThePadsFieldStartsTheEndingSequence) {
             steps.push_back(modes[control->controlMode]);
             // The hero stays where he is from here on: play without interaction.
             EXPECT_EQ(control->stateMode, 1) << name;
-            if (control->finishTarget.size() >= 2) pending.push_back(control->finishTarget);
+            if (NameIsSet(control->finishTarget)) pending.push_back(control->finishTarget);
         } else if (const auto* trigger = dynamic_cast<const TriggerEntity*>(entity)) {
             EXPECT_EQ(trigger->conditionVariable, 0) << name;
             EXPECT_EQ(trigger->action, 0) << name;
             for (const std::string& target : trigger->targets) {
-                if (target.size() >= 2) pending.push_back(target);
+                if (NameIsSet(target)) pending.push_back(target);
             }
         } else if (const auto* camera = dynamic_cast<const CameraEntity*>(entity)) {
             steps.push_back("camera " + camera->name);
@@ -314,7 +317,7 @@ TEST(RoofRoomTest, LoadsWithTheWindAndTheRainHeard) {
     }
     for (const Json& frame : roof.trace) EXPECT_EQ(frame["room"], "station/roof");
     EXPECT_EQ(roof.trace.back()["units"], Json::array());
-    const int play = FirstInState(roof, 0);
+    const int play = FirstInState(roof, STATE_PLAY);
     ASSERT_GE(play, 0);
     const Json& sounds = roof.trace[static_cast<std::size_t>(play)]["sounds"];
     for (const char* ambience : {"world/ambience/wind", "world/weather/rain/rain"}) {
@@ -342,8 +345,12 @@ TEST(RoofRoomTest, ThePadEndsTheGameAndTheQuitQuestionLeadsToTheMainMenu) {
         std::vector<int> states;  // every change of state from the first frame on
     };
     const Case cases[] = {
-        {"yes", "104 Return\n105\n", 110, {1, 0, 2, 3, 2, 1201, 1002}},
-        {"no", "102 Right\n103\n104 Return\n105\n107 Down\n120\n122 Up\n140\n", 145, {1, 0, 2, 3, 2, 1201, 0}},
+        {"yes", "104 Return\n105\n", 110,
+         {STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_MESSAGE, STATE_PLAY_NO_INTERACTION,
+          STATE_QUIT_QUESTION, STATE_MAIN_MENU}},
+        {"no", "102 Right\n103\n104 Return\n105\n107 Down\n120\n122 Up\n140\n", 145,
+         {STATE_LOAD_ROOM, STATE_PLAY, STATE_PLAY_NO_INTERACTION, STATE_MESSAGE, STATE_PLAY_NO_INTERACTION,
+          STATE_QUIT_QUESTION, STATE_PLAY}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -369,27 +376,27 @@ TEST(RoofRoomTest, ThePadEndsTheGameAndTheQuitQuestionLeadsToTheMainMenu) {
 
         // Stopped in the field, on the pad; the steps went from the walk's
         // stones onto the pad's steel.
-        const int stopped = FirstInState(roof, 2);
+        const int stopped = FirstInState(roof, STATE_PLAY_NO_INTERACTION);
         ASSERT_GT(stopped, 0);
         const Json& entering = roof.trace[static_cast<std::size_t>(stopped)];
         EXPECT_GE(Axis(entering, 0), 5.5f);
         EXPECT_LT(Axis(entering, 0), 6.0f);
         EXPECT_FLOAT_EQ(Axis(entering, 2), roofArrivalZ);
         EXPECT_EQ(Steps(roof, static_cast<std::size_t>(stopped)), (std::vector<std::string>{"stone", "metal"}));
-        const int asked = FirstInState(roof, 1201);
+        const int asked = FirstInState(roof, STATE_QUIT_QUESTION);
         ASSERT_GT(asked, stopped);
         for (int k = stopped; k <= asked; ++k) {
             const Json& frame = roof.trace[static_cast<std::size_t>(k)];
             EXPECT_FLOAT_EQ(Axis(frame, 0), Axis(entering, 0)) << k;  // Up is held on, then pressed again: no step
             EXPECT_FLOAT_EQ(Axis(frame, 2), Axis(entering, 2)) << k;
-            EXPECT_EQ(frame["hero"]["unitState"], 0) << k;
+            EXPECT_EQ(frame["hero"]["unitState"], HERO_STANDING) << k;
         }
 
         // The message waits on the sky's camera until Return.
-        const int waiting = FirstInState(roof, 3);
+        const int waiting = FirstInState(roof, STATE_MESSAGE);
         ASSERT_GT(waiting, stopped + 20) << "the fade takes two seconds";
         EXPECT_EQ(roof.trace[static_cast<std::size_t>(waiting - 1)]["camera"], endingCamera);
-        const int read = FirstInState(roof, 2, static_cast<std::size_t>(waiting));
+        const int read = FirstInState(roof, STATE_PLAY_NO_INTERACTION, static_cast<std::size_t>(waiting));
         ASSERT_GT(read, waiting);
         EXPECT_EQ(roof.trace[static_cast<std::size_t>(read)]["frame"], 96);
         for (int k = waiting; k < asked; ++k) EXPECT_EQ(roof.trace[static_cast<std::size_t>(k)]["camera"], endingCamera);
@@ -400,12 +407,12 @@ TEST(RoofRoomTest, ThePadEndsTheGameAndTheQuitQuestionLeadsToTheMainMenu) {
 
         // The screenshots fall in the phases they are meant to show.
         const auto at = [&](int frame) -> const Json& { return roof.trace[static_cast<std::size_t>(frame - 1)]; };
-        EXPECT_EQ(at(beforeShot)["state"], 0);
-        EXPECT_EQ(at(fadingShot)["state"], 2);
+        EXPECT_EQ(at(beforeShot)["state"], STATE_PLAY);
+        EXPECT_EQ(at(fadingShot)["state"], STATE_PLAY_NO_INTERACTION);
         EXPECT_EQ(at(fadingShot)["camera"], "camera pad");
         EXPECT_EQ(at(blackShot)["camera"], "camera pad");
-        EXPECT_EQ(at(messageShot)["state"], 3);
-        EXPECT_EQ(at(afterShot)["state"], 2);
+        EXPECT_EQ(at(messageShot)["state"], STATE_MESSAGE);
+        EXPECT_EQ(at(afterShot)["state"], STATE_PLAY_NO_INTERACTION);
         const RgbImage before = Picture(game, "before.png");
         const RgbImage fading = Picture(game, "fading.png");
         const RgbImage fading2 = Picture(game, "fading2.png");
@@ -428,12 +435,12 @@ TEST(RoofRoomTest, ThePadEndsTheGameAndTheQuitQuestionLeadsToTheMainMenu) {
 
         const Json& last = roof.trace.back();
         if (std::string(c.answer) == "yes") {
-            EXPECT_EQ(last["state"], 1002);
+            EXPECT_EQ(last["state"], STATE_MAIN_MENU);
             continue;
         }
         // Back on the roof under the pad's camera: a step back off the pad
         // and on again.
-        EXPECT_EQ(last["state"], 0);
+        EXPECT_EQ(last["state"], STATE_PLAY);
         EXPECT_EQ(last["room"], "station/roof");
         EXPECT_EQ(last["camera"], "camera pad");
         float westmost = Axis(entering, 0);
@@ -474,12 +481,12 @@ TEST(RoofRoomTest, TheRampUpToTheBalconyLeadsThroughTheRoofDoor) {
     ASSERT_EQ(run.trace.size(), 100u);
     const Json& using_ = run.trace[used - 1];
     EXPECT_EQ(using_["room"], "station/hall");
-    EXPECT_EQ(using_["state"], 0);
+    EXPECT_EQ(using_["state"], STATE_PLAY);
     const int arrived = FirstFrameIn(run, "station/roof");
     ASSERT_GE(arrived, used) << "never reached the roof";
     const Json& last = run.trace.back();
     EXPECT_EQ(last["room"], "station/roof");
-    EXPECT_EQ(last["state"], 0);
+    EXPECT_EQ(last["state"], STATE_PLAY);
     EXPECT_FLOAT_EQ(Axis(last, 0), roofArrivalX);
     EXPECT_FLOAT_EQ(Axis(last, 1), 0.0f);
     EXPECT_FLOAT_EQ(Axis(last, 2), roofArrivalZ);

@@ -33,7 +33,7 @@ inline void EditRoom(const GameFolder& game, const std::string& room,
 
 // A handgun item lying at position, taken once unless variable is 0.
 inline std::unique_ptr<Entity> Handgun(Vec3 position, std::int16_t variable = 0) {
-    auto entity = CreateEntity(2013);
+    auto entity = CreateEntity(TYPUS_ITEM);
     auto& handgun = static_cast<ItemEntity&>(*entity);
     handgun.name = "test handgun";
     handgun.position = position;

@@ -13,6 +13,7 @@
 #include "GameRun.h"
 #include "RoomData.h"
 #include "RoomLayout.h"
+#include "engine/FileIO.h"
 #include "world/ItemEntity.h"
 #include "world/LogicEntities.h"
 #include "world/Markers.h"
@@ -44,7 +45,7 @@ std::vector<std::string> MessagesFiredBy(const RoomData& room, const std::vector
     while (!pending.empty()) {
         const std::string name = pending.back();
         pending.pop_back();
-        if (name.size() < 2 || !seen.insert(name).second) continue;
+        if (!NameIsSet(name) || !seen.insert(name).second) continue;
         for (const auto& entity : room.entities) {
             if (entity->name != name) continue;
             if (const auto* message = dynamic_cast<const MessageEntity*>(entity.get())) {

@@ -6,6 +6,7 @@
 #include "GameRun.h"
 #include "RoomData.h"
 #include "RoomEdit.h"
+#include "engine/Game.h"
 
 namespace pelra::test {
 namespace {
@@ -59,25 +60,25 @@ TEST(SaveLoadTest, SavedAtTheTypewriterAndLoadedFromTheMenu) {
     ASSERT_EQ(run.frames.size(), 100u);
 
     const Json& saved = run.frames[21];
-    EXPECT_EQ(saved["state"], 4);
+    EXPECT_EQ(saved["state"], STATE_SAVING);
     EXPECT_EQ(saved["variables"]["23"], 1);
     EXPECT_EQ(saved["weapon"]["slot"], 1);
     const int savedRounds = saved["weapon"]["rounds"];
     EXPECT_EQ(SaveFile(game).size(), 4114u);
     EXPECT_NE(run.result.console.find("Saving game to './data/world/savegame/save1.dat' ...\nSaving complete!\n"),
               std::string::npos);
-    EXPECT_EQ(run.frames[33]["state"], 0);  // the notice is over
+    EXPECT_EQ(run.frames[33]["state"], STATE_PLAY);  // the notice is over
     // "Saving game..." in white in the middle of the screen, then gone.
     EXPECT_GT(BrightPixels(Picture(game, "saving.png"), 250, 228, 390, 252),
               BrightPixels(Picture(game, "saved.png"), 250, 228, 390, 252) + 400);
     EXPECT_LT(run.frames[65]["weapon"]["rounds"], savedRounds);
 
-    EXPECT_EQ(run.frames[74]["state"], 1002);
-    EXPECT_EQ(run.frames[80]["state"], 1003);
+    EXPECT_EQ(run.frames[74]["state"], STATE_MAIN_MENU);
+    EXPECT_EQ(run.frames[80]["state"], STATE_LOAD_MENU);
     EXPECT_NE(run.result.console.find("Loading game from './data/world/savegame/save1.dat' ...\nLoading complete!\n"),
               std::string::npos);
     const Json& loaded = run.frames.back();
-    EXPECT_EQ(loaded["state"], 0);
+    EXPECT_EQ(loaded["state"], STATE_PLAY);
     EXPECT_EQ(loaded["room"], "station/hall");
     EXPECT_EQ(loaded["hero"]["position"][2], 5.5);  // the hall's start marker
     EXPECT_EQ(loaded["hero"]["health"], 100);
@@ -93,9 +94,9 @@ TEST(SaveLoadTest, QuickLoadAfterSavingGoesBackToTheSave) {
     ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
     const int savedRounds = run.frames[21]["weapon"]["rounds"];
     EXPECT_LT(run.frames[60]["weapon"]["rounds"], savedRounds);
-    EXPECT_EQ(run.frames[66]["state"], 1);  // frame 67: loading the room
+    EXPECT_EQ(run.frames[66]["state"], STATE_LOAD_ROOM);  // frame 67: loading the room
     const Json& loaded = run.frames.back();
-    EXPECT_EQ(loaded["state"], 0);
+    EXPECT_EQ(loaded["state"], STATE_PLAY);
     EXPECT_EQ(loaded["hero"]["position"][2], 5.5);
     EXPECT_EQ(loaded["weapon"]["rounds"], savedRounds);
 }
@@ -110,7 +111,9 @@ TEST(SaveLoadTest, QuickLoadRefusesADamagedSave) {
                                                "--screenshot", "12:" + (game.path / "refused.png").string()});
     ASSERT_EQ(run.result.exitCode, 1) << run.result.errors;
     EXPECT_NE(run.result.console.find("Slot 1 cannot be loaded: it is too short (2000 of 4114 bytes)."), std::string::npos);
-    for (std::size_t frame = 3; frame < run.frames.size(); ++frame) EXPECT_EQ(run.frames[frame]["state"], 0) << frame;
+    for (std::size_t frame = 3; frame < run.frames.size(); ++frame) {
+        EXPECT_EQ(run.frames[frame]["state"], STATE_PLAY) << frame;
+    }
     EXPECT_EQ(game.Read("data/world/savegame/save1.dat"), std::string(2000, 'x'));
     // The note's first line in the message box.
     EXPECT_GT(BrightPixels(Picture(game, "refused.png"), 50, 352, 600, 378),

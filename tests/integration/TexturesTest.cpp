@@ -274,7 +274,7 @@ TEST_F(TexturesTest, LayersSelectUnitsBindAndSetTheCombiningStyle) {
     EXPECT_EQ(dialogs.shown.back(), "QB_MULTITEXTURE: Undefined combining style!");
     EXPECT_EQ(UnitInteger(GL_TEXTURE1, GL_TEXTURE_BINDING_2D), static_cast<GLint>(opaque));
     EXPECT_EQ(UnitCombine(GL_TEXTURE1), GL_ADD);
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
 
     // The units keep the default environment mode.
     EXPECT_EQ(UnitCombine(GL_TEXTURE0), GL_ADD);

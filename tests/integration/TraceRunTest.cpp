@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameRun.h"
+#include "engine/Game.h"
 
 namespace pelra::test {
 namespace {
@@ -44,7 +45,7 @@ TEST(TraceRunTest, EveryFrameOfTheIntroRoomIsTraced) {
         EXPECT_EQ(line["hero"].is_null(), !heroPlaced);
     }
     const Json& last = lines.back();
-    EXPECT_EQ(last["state"], 0);
+    EXPECT_EQ(last["state"], STATE_PLAY);
     ASSERT_TRUE(last["hero"].is_object());
     for (const char* field : {"position", "rotation"}) {
         ASSERT_TRUE(last["hero"][field].is_array()) << field;

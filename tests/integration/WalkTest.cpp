@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "GameRun.h"
+#include "actors/Hero.h"
+#include "engine/Game.h"
 
 namespace pelra::test {
 namespace {
@@ -37,7 +39,7 @@ TEST(WalkTest, WalkCyclesCoverTheirDistanceAndStop) {
     EXPECT_FLOAT_EQ(Axis(trace[3], 2), 5.5f);
     EXPECT_NEAR(Axis(trace.back(), 2), 5.5f - (4 * 0.1273f + 11 * 0.19f), 1e-3f);
     EXPECT_NEAR(Axis(trace.back(), 0), -1.5f, 1e-4f);
-    EXPECT_EQ(trace.back()["hero"]["unitState"], 0);
+    EXPECT_EQ(trace.back()["hero"]["unitState"], HERO_STANDING);
     EXPECT_FLOAT_EQ(Heading(trace.back()), 0.0f);
 }
 
@@ -51,7 +53,7 @@ TEST(WalkTest, WallsAndTilesStopTheHero) {
         GameFolder game;
         const std::vector<Json> trace = WalkFrom(game, c.marker, "5 Up\n", 40);
         for (std::size_t k = 30; k < trace.size(); ++k) EXPECT_NEAR(Axis(trace[k], 0), c.stopX, 1e-3f) << c.marker << k;
-        EXPECT_GE(trace.back()["hero"]["unitState"], 1) << c.marker;  // still trying to walk
+        EXPECT_GE(trace.back()["hero"]["unitState"], HERO_WALKING) << c.marker;  // still trying to walk
     }
 }
 
@@ -102,9 +104,9 @@ TEST(WalkTest, TheActiveCameraChangesWhereTheHeroCrossesAZoneBorder) {
 TEST(WalkTest, ArrivalFadesInThenGivesControlAndTheMessage) {
     GameFolder game;
     const std::vector<Json> trace = WalkFrom(game, "MARKER START", "5 Up\n", 45);
-    EXPECT_EQ(trace[4]["state"], 2);
+    EXPECT_EQ(trace[4]["state"], STATE_PLAY_NO_INTERACTION);
     EXPECT_FLOAT_EQ(Axis(trace[30], 2), 9.0f);  // the key does nothing yet
-    EXPECT_EQ(trace.back()["state"], 0);
+    EXPECT_EQ(trace.back()["state"], STATE_PLAY);
     EXPECT_LT(Axis(trace.back(), 2), 9.0f);  // then the hero walks
     EXPECT_NE(game.Read("console.txt").find("'intro end': Triggering Entities: 'intro message'"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 
 #include "RoomTestSupport.h"
 #include "actors/Enemies.h"
+#include "actors/Hero.h"
 #include "interface/Player.h"
 #include "world/AnimationEntity.h"
 #include "world/AttackProbes.h"
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(ActingTest, ItemWithoutDelayStartsAndCompletesInOneFrame) {
-    auto& item = Spawn<ItemEntity>(2013, {0, 0, -1});
+    auto& item = Spawn<ItemEntity>(TYPUS_ITEM, {0, 0, -1});
     item.startTarget = "start";
     item.doneTarget = "done";
     item.itemType = 22;
@@ -47,9 +48,9 @@ TEST_F(ActingTest, ItemWithoutDelayStartsAndCompletesInOneFrame) {
     EXPECT_TRUE(TheGame().player->HasItem(22));
     EXPECT_EQ(TheGame().variables[9], 1);
     EXPECT_FALSE(item.IsAlive());
-    EXPECT_EQ(hero->unitState, 3001);
+    EXPECT_EQ(hero->unitState, HERO_SCRIPTED);
     // Taken on an earlier visit: gone as the room starts.
-    auto& again = Spawn<ItemEntity>(2013, {0, 0, -1});
+    auto& again = Spawn<ItemEntity>(TYPUS_ITEM, {0, 0, -1});
     again.variable = 9;
     again.value = 1;
     again.Init();
@@ -66,7 +67,7 @@ struct ReachCase {
 class ItemReachTest : public ActingTest, public testing::WithParamInterface<ReachCase> {};
 
 TEST_P(ItemReachTest, HeroMustStandByAndFaceTheItem) {
-    auto& item = Spawn<ItemEntity>(2013, GetParam().item);
+    auto& item = Spawn<ItemEntity>(TYPUS_ITEM, GetParam().item);
     item.doneTarget = "done";
     item.delay = 0.2f;
     hero->rotation.y = GetParam().heroHeading;
@@ -101,14 +102,14 @@ class ItemRefusalTest : public ActingTest, public testing::WithParamInterface<Re
 // The hero only takes what lies before it while the player has control in
 // plain play; the use key pressed otherwise leaves the item alone.
 TEST_P(ItemRefusalTest, NoPickUpWithoutControlInPlay) {
-    auto& item = Spawn<ItemEntity>(2013, {0, 0, -1});
+    auto& item = Spawn<ItemEntity>(TYPUS_ITEM, {0, 0, -1});
     item.doneTarget = "done";
     TheInput().SetControl(GetParam().control);
     TheGame().SetGameState(GetParam().gameState);
     Frame({keyReturn}, 100);
     EXPECT_FALSE(item.taking);
     EXPECT_TRUE(fired.empty());
-    EXPECT_NE(hero->unitState, 3001);
+    EXPECT_NE(hero->unitState, HERO_SCRIPTED);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, ItemRefusalTest,
@@ -117,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ItemRefusalTest,
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActingTest, RangeAttackStepsAtLeastOnceAndMeleeNeverHitsItsAttacker) {
-    auto& mutant = Spawn<Mutant>(3101, {0, 0, -0.5f});
-    auto& range = Spawn<RangeAttack>(5002);
-    range.SetUp(0, 4, 0.3f, -1, hero, 1.0f);
+    auto& mutant = Spawn<Mutant>(TYPUS_MUTANT, {0, 0, -0.5f});
+    auto& range = Spawn<RangeAttack>(TYPUS_RANGE_ATTACK);
+    range.SetUp(0, 4, 0.3f, TEAM_ANY, hero, 1.0f);
     range.Update();
     EXPECT_EQ(mutant.hitPoints, 6);
     EXPECT_FALSE(range.IsAlive());
@@ -127,17 +128,17 @@ TEST_F(ActingTest, RangeAttackStepsAtLeastOnceAndMeleeNeverHitsItsAttacker) {
     // The mutant's own swing starts inside its body and reaches the hero.
     hero->position = {0, 0, 0.7f};
     mutant.rotation.y = 180.0f;  // facing +z
-    auto& melee = Spawn<MeleeAttack>(5001, mutant.position);
+    auto& melee = Spawn<MeleeAttack>(TYPUS_MELEE_ATTACK, mutant.position);
     melee.rotation = mutant.rotation;
-    melee.SetUp(2, 10, 1.5f, -1, &mutant, 1.0f);
+    melee.SetUp(2, 10, 1.5f, TEAM_ANY, &mutant, 1.0f);
     melee.Update();
     EXPECT_EQ(mutant.hitPoints, 6);
     EXPECT_EQ(hero->hitPoints, 90);
 }
 
 TEST_F(ActingTest, HighestSlotWinsAndTheTeamIsRespected) {
-    auto& first = Spawn<Mutant>(3101, {0, 0, -3});
-    auto& second = Spawn<Clawshrimp>(3102, {0, 0, -3});
+    auto& first = Spawn<Mutant>(TYPUS_MUTANT, {0, 0, -3});
+    auto& second = Spawn<Clawshrimp>(TYPUS_CLAWSHRIMP, {0, 0, -3});
     EXPECT_EQ(TheRoom().FindHitUnit({0, 0.5f, -3}, 0.0f, -1, true, true, 0, 1, nullptr), &second);
     second.hitPoints = 0;
     EXPECT_EQ(TheRoom().FindHitUnit({0, 0.5f, -3}, 0.0f, 2, true, true, 0, 1, nullptr), &first);
@@ -145,16 +146,16 @@ TEST_F(ActingTest, HighestSlotWinsAndTheTeamIsRespected) {
 }
 
 TEST_F(ActingTest, RandomSoundsByTheirChanceAndAmbienceRepeats) {
-    auto& never = Spawn<SoundEntity>(2004);
+    auto& never = Spawn<SoundEntity>(TYPUS_SOUND);
     never.soundName = "ambience/never";
     never.repeatMode = 2;
     never.chance = 0;
-    auto& always = Spawn<SoundEntity>(2004);
+    auto& always = Spawn<SoundEntity>(TYPUS_SOUND);
     always.soundName = "ambience/always";
     always.repeatMode = 2;
     always.chance = 100;
     always.interval = 0.5f;
-    auto& ambience = Spawn<SoundEntity>(2004);
+    auto& ambience = Spawn<SoundEntity>(TYPUS_SOUND);
     ambience.soundName = "ambience/wind";
     ambience.repeatMode = 1;
     ambience.interval = 0.5f;
@@ -180,7 +181,7 @@ struct ChanceCase {
 class RandomSoundChanceTest : public ActingTest, public testing::WithParamInterface<ChanceCase> {};
 
 TEST_P(RandomSoundChanceTest, PlaysByTheDrawAgainstItsChance) {
-    auto& sound = Spawn<SoundEntity>(2004);
+    auto& sound = Spawn<SoundEntity>(TYPUS_SOUND);
     sound.soundName = "ambience/drop";
     sound.repeatMode = 2;
     sound.chance = GetParam().chance;
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, RandomSoundChanceTest,
                          [](const testing::TestParamInfo<ChanceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActingTest, SoundFromAMissingSourceIsReported) {
-    auto& sound = Spawn<SoundEntity>(2004);
+    auto& sound = Spawn<SoundEntity>(TYPUS_SOUND);
     sound.source = 2;
     sound.sourceName = "nobody";
     sound.Trigger(ACTION_ACTIVATE, nullptr);
@@ -209,21 +210,21 @@ TEST_F(ActingTest, SoundFromAMissingSourceIsReported) {
 }
 
 TEST_F(ActingTest, AnimationStartsOnItsNamedTargets) {
-    auto& crate = Spawn<Tile>(1000);
+    auto& crate = Spawn<Tile>(TYPUS_TILE);
     crate.name = "crate";
-    auto& animation = Spawn<AnimationEntity>(2012);
+    auto& animation = Spawn<AnimationEntity>(TYPUS_ANIMATION);
     animation.animationToPlay = "open";
-    animation.playMode = 2;
+    animation.playMode = ANIMATION_BACKWARD;
     animation.targets[2] = "crate";
     animation.Trigger(ACTION_ACTIVATE, nullptr);
     EXPECT_EQ(crate.animState.name, "open");
-    EXPECT_EQ(crate.animState.mode, 2);
+    EXPECT_EQ(crate.animState.mode, ANIMATION_BACKWARD);
 }
 
 // A door 1.5 units ahead, locked by variable 4 until it is 1, opened by key 22.
 class DoorTest : public ActingTest {
 protected:
-    DoorTest() : door(Spawn<Door>(1001, {0, 0, -1.5f})) {
+    DoorTest() : door(Spawn<Door>(TYPUS_DOOR, {0, 0, -1.5f})) {
         door.useSize = {1, 2, 1};
         door.targetRoom = "station/hall";
         door.targetMarker = "MARKER DOOR";
@@ -322,18 +323,18 @@ TEST_F(DoorTest, SwitchedOffWithoutATriggerGivesTheControlBackToo) {
 }
 
 TEST_F(ActingTest, TileSpinsAndTravelsAlongItsMarkers) {
-    auto& tile = Spawn<Tile>(1000);
+    auto& tile = Spawn<Tile>(TYPUS_TILE);
     tile.name = "lift";
     tile.spin = {0, 90, 0};
     tile.Init();
     for (int frame = 0; frame < 10; ++frame) Frame({}, 100);
     EXPECT_NEAR(tile.rotation.y, 90.0f, 1e-3f);
 
-    auto& first = Spawn<Marker>(2007, {0, 0, -3});
+    auto& first = Spawn<Marker>(TYPUS_MARKER, {0, 0, -3});
     first.name = "stop 1";
     first.nextMarker = "stop 2";
-    Spawn<Marker>(2007, {0, 2, -3}).name = "stop 2";
-    auto& mover = Spawn<TileMover>(2015);
+    Spawn<Marker>(TYPUS_MARKER, {0, 2, -3}).name = "stop 2";
+    auto& mover = Spawn<TileMover>(TYPUS_TILE_MOVER);
     mover.tileName = "lift";
     mover.firstWaypoint = "stop 1";
     mover.speed = 0.7f;
@@ -346,7 +347,7 @@ TEST_F(ActingTest, TileSpinsAndTravelsAlongItsMarkers) {
 }
 
 TEST_F(ActingTest, UnitsAgainstABoxTileArePushedOutAlongTheirOwnSides) {
-    auto& crate = Spawn<Tile>(1000, {0, 0, -3});
+    auto& crate = Spawn<Tile>(TYPUS_TILE, {0, 0, -3});
     crate.shape = 2;
     crate.shapeSize = {1, 1, 0.5f};
     Vec3 fromSouth{0, 0, -2.6f};

@@ -6,7 +6,6 @@
 namespace pelra {
 namespace {
 
-constexpr std::int16_t cameraTypus = 2001;
 
 class CameraTest : public test::RoomFixture {
 protected:
@@ -14,11 +13,11 @@ protected:
         TheGame().SetGameState(STATE_PLAY);
         // Walkable ground, so that the hero stands where it is put.
         for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
-        Entity* marker = TheRoom().SpawnEntity(2007, {0, 0, 0}, {}, 1.0f);
+        Entity* marker = TheRoom().SpawnEntity(TYPUS_MARKER, {0, 0, 0}, {}, 1.0f);
         hero = TheRoom().PlaceHero(marker);
     }
     CameraEntity& AddCamera(Vec3 eye, float x0, float z0, float x1, float z1) {
-        auto& camera = static_cast<CameraEntity&>(*TheRoom().SpawnEntity(cameraTypus, eye, {}, 1.0f));
+        auto& camera = static_cast<CameraEntity&>(*TheRoom().SpawnEntity(TYPUS_CAMERA, eye, {}, 1.0f));
         camera.turnFactor = 0.0f;
         camera.zoneX0 = x0, camera.zoneZ0 = z0, camera.zoneX1 = x1, camera.zoneZ1 = z1;
         camera.Init();

@@ -17,12 +17,6 @@ namespace pelra {
 namespace {
 
 constexpr int keyF10 = 68;
-constexpr std::int16_t tileTypus = 1000;
-constexpr std::int16_t doorTypus = 1001;
-constexpr std::int16_t touchFieldTypus = 2003;
-constexpr std::int16_t portalTypus = 2101;
-constexpr std::int16_t cameraTypus = 2001;
-constexpr std::int16_t markerTypus = 2007;
 
 // The box around every point of one kind of mark.
 struct Extent {
@@ -77,7 +71,7 @@ protected:
         return dynamic_cast<T&>(*TheRoom().SpawnEntity(typus, position, {}, scale));
     }
     CameraEntity& AddCamera(float x0, float z0, float x1, float z1) {
-        auto& camera = Spawn<CameraEntity>(cameraTypus, {0, 5, 0});
+        auto& camera = Spawn<CameraEntity>(TYPUS_CAMERA, {0, 5, 0});
         camera.zoneX0 = x0, camera.zoneZ0 = z0, camera.zoneX1 = x1, camera.zoneZ1 = z1;
         camera.Init();
         return camera;
@@ -154,13 +148,13 @@ TEST_F(DebugOverlayTest, BlockedSquareCoversItsCellAtGroundHeight) {
 }
 
 TEST_F(DebugOverlayTest, TileShapesAreScaledAndStandOnTheTile) {
-    auto& box = Spawn<Tile>(tileTypus, {3, 1, 4}, 2.0f);
+    auto& box = Spawn<Tile>(TYPUS_TILE, {3, 1, 4}, 2.0f);
     box.shape = 2;
     box.shapeSize = {0.5f, 1.0f, 0.25f};
-    auto& cylinder = Spawn<Tile>(tileTypus, {-5, 0, -5}, 0.5f);
+    auto& cylinder = Spawn<Tile>(TYPUS_TILE, {-5, 0, -5}, 0.5f);
     cylinder.shape = 1;
     cylinder.shapeSize = {2.0f, 4.0f, 0.0f};
-    Spawn<Tile>(tileTypus, {9, 9, 9}).shape = 0;
+    Spawn<Tile>(TYPUS_TILE, {9, 9, 9}).shape = 0;
     const OverlayGeometry geometry = Gather();
     const Extent shapes = LinesOf(geometry, OverlayKind::TileShape);
     ExpectNear(shapes.low, {-6.0f, 0.0f, -6.0f}, 0.01f);
@@ -173,7 +167,7 @@ TEST_F(DebugOverlayTest, TileShapesAreScaledAndStandOnTheTile) {
 }
 
 TEST_F(DebugOverlayTest, UnitShapeReachesItsHeightAboveAndBelowAndOnlyWhileItCollides) {
-    Entity* marker = TheRoom().SpawnEntity(markerTypus, {2, 0, 2}, {}, 1.0f);
+    Entity* marker = TheRoom().SpawnEntity(TYPUS_MARKER, {2, 0, 2}, {}, 1.0f);
     auto& hero = dynamic_cast<Unit&>(*TheRoom().PlaceHero(marker));
     const Extent shape = LinesOf(Gather(), OverlayKind::UnitShape);
     ExpectNear(shape.low, {2.0f - hero.collisionRadius, -hero.collisionHeight, 2.0f - hero.collisionRadius}, 0.01f);
@@ -184,11 +178,11 @@ TEST_F(DebugOverlayTest, UnitShapeReachesItsHeightAboveAndBelowAndOnlyWhileItCol
 }
 
 TEST_F(DebugOverlayTest, UseBoxesOfDoorsTouchFieldsAndPortals) {
-    auto& door = Spawn<Door>(doorTypus, {0, 0, -10});
+    auto& door = Spawn<Door>(TYPUS_DOOR, {0, 0, -10});
     door.useSize = {1.5f, 2.0f, 1.0f};
-    auto& field = Spawn<TouchField>(touchFieldTypus, {5, 1, 5});
+    auto& field = Spawn<TouchField>(TYPUS_TOUCH_FIELD, {5, 1, 5});
     field.size = {1.0f, 3.0f, 2.0f};
-    auto& portal = Spawn<Portal>(portalTypus, {-8, 0, 0});
+    auto& portal = Spawn<Portal>(TYPUS_PORTAL, {-8, 0, 0});
     portal.size = {0.5f, 2.5f, 0.5f};
     const Extent boxes = LinesOf(Gather(), OverlayKind::UseBox);
     EXPECT_EQ(boxes.count, 36);

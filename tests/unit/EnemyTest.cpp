@@ -10,13 +10,12 @@
 namespace pelra {
 namespace {
 
-constexpr std::int16_t markerTypus = 2007;
 
 // A room in play: the hero at the origin, a mutant two units ahead of it
 // facing it.
 class EnemyTest : public test::PlayFixture {
 protected:
-    EnemyTest() : PlayFixture({"seen", "hit", "dead"}) { mutant = &Place<Mutant>(3101, {0, 0, -2}, 180.0f); }
+    EnemyTest() : PlayFixture({"seen", "hit", "dead"}) { mutant = &Place<Mutant>(TYPUS_MUTANT, {0, 0, -2}, 180.0f); }
     template <class T>
     T& Place(std::int16_t typus, Vec3 at, float heading, const std::string& targetName = "") {
         auto& enemy = static_cast<T&>(*TheRoom().SpawnEntity(typus, at, {0, heading, 0}, 1.0f));
@@ -90,7 +89,7 @@ TEST_F(EnemyTest, EnemyThatMayNotAttackStaysIdle) {
 }
 
 TEST_F(EnemyTest, SightTriggerFiresWhenAnIdleEnemyFirstFindsItsTarget) {
-    Clawshrimp& shrimp = Place<Clawshrimp>(3102, {0, 0, 30}, 180.0f);  // facing away, far off
+    Clawshrimp& shrimp = Place<Clawshrimp>(TYPUS_CLAWSHRIMP, {0, 0, 30}, 180.0f);  // facing away, far off
     EXPECT_FALSE(shrimp.HasTarget());
     shrimp.rotation.y = 0.0f;
     Frames(10);
@@ -101,8 +100,8 @@ TEST_F(EnemyTest, SightTriggerFiresWhenAnIdleEnemyFirstFindsItsTarget) {
 // A target named in the room that is no unit is dropped: the enemy, facing
 // away from the hero, waits instead of walking off after a marker.
 TEST_F(EnemyTest, ANamedTargetThatIsNoUnitIsDropped) {
-    TheRoom().SpawnEntity(markerTypus, {0, 0, 40}, {}, 1.0f)->name = "far marker";
-    Mutant& waiting = Place<Mutant>(3101, {0, 0, 30}, 180.0f, "far marker");
+    TheRoom().SpawnEntity(TYPUS_MARKER, {0, 0, 40}, {}, 1.0f)->name = "far marker";
+    Mutant& waiting = Place<Mutant>(TYPUS_MUTANT, {0, 0, 30}, 180.0f, "far marker");
     EXPECT_FALSE(waiting.HasTarget());
     EXPECT_FALSE(waiting.target.IsSet());
     Frames(30);
@@ -115,14 +114,14 @@ TEST_F(EnemyTest, DeadEnemyIsRestoredLyingDeadFromItsMemory) {
     mutant->Hit(hero, mutant->position, 0, 20);
     Frames(1);
     TheRoom().Clear();
-    Mutant& again = Place<Mutant>(3101, {0, 0, -2}, 180.0f);
+    Mutant& again = Place<Mutant>(TYPUS_MUTANT, {0, 0, -2}, 180.0f);
     again.memorySlot = 4;
     again.Init();
     EXPECT_EQ(again.unitState, Enemy::STATE_LYING_DEAD);
     EXPECT_EQ(again.hitPoints, 0);
     Frames(1);
     EXPECT_EQ(again.animState.name, "die");
-    EXPECT_EQ(again.animState.mode, 0);
+    EXPECT_EQ(again.animState.mode, ANIMATION_STOPPED);
 }
 
 struct KindCase {
@@ -175,9 +174,9 @@ TEST_P(EnemyKindTest, FlinchesForItsOwnTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnemyKindTest,
-                         testing::Values(KindCase{"Mutant", 3101, 15, "attack", 9, 6, 1.0f},
+                         testing::Values(KindCase{"Mutant", TYPUS_MUTANT, 15, "attack", 9, 6, 1.0f},
                                          // A flinch of 2.5 ends when the timer passes it at 3.
-                                         KindCase{"Clawshrimp", 3102, 22, "swing", 10, 3, 4.0f}),
+                                         KindCase{"Clawshrimp", TYPUS_CLAWSHRIMP, 22, "swing", 10, 3, 4.0f}),
                          [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 // The HUD marks the hero's target only while a weapon is ready and the
@@ -186,7 +185,7 @@ TEST_F(EnemyTest, TheHudMarksALivingTargetOfTheReadyHero) {
     Hud& hud = *engine.renderer->layer2D->hud;
     hero->target = TheRoom().RefTo(mutant);
     EXPECT_EQ(hud.MarkedTarget(), nullptr);
-    hero->unitState = 1000;
+    hero->unitState = HERO_COMBAT_STANCE;
     EXPECT_EQ(hud.MarkedTarget(), mutant);
     mutant->hitPoints = 0;
     EXPECT_EQ(hud.MarkedTarget(), nullptr);

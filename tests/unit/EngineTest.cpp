@@ -101,7 +101,7 @@ TEST(FormatTest, FormatFloatRoundsAtTheLastDigit) {
 
 TEST_F(EngineTest, ErrorIsARedLineABoxAndTheEndOfTheGame) {
     engine.ReportError("QB_TEST", "Something broke!");
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"QB Engine Error|QB_TEST: Something broke!"});
     EXPECT_EQ(TheConsole().lines.back().text, " --- ERROR: QB_TEST: Something broke!");
     EXPECT_EQ(TheConsole().lines.back().colour.green, 0.0f);
@@ -111,7 +111,7 @@ TEST_F(EngineTest, TwoErrorsShowTwoBoxes) {
     engine.ReportError("QB_A", "One!");
     engine.ReportError("QB_B", "Two!");
     EXPECT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
 }
 
 TEST_F(EngineTest, ConsoleKeepsTheLastFifteenLines) {
@@ -140,10 +140,10 @@ TEST_F(EngineTest, FileExistsReportsOnlyWhenAsked) {
     folder.Write("here.ini", "x");
     EXPECT_TRUE(engine.FileExists("here.ini", true));
     EXPECT_FALSE(engine.FileExists("missing.ini", false));
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_FALSE(engine.FileExists(".", true));
     EXPECT_FALSE(engine.FileExists("missing.ini", true));
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ENGINE: File 'missing.ini' not found!");
 }
 
@@ -155,7 +155,7 @@ TEST_F(EngineTest, ConfigurationFillsAllFourSections) {
                  "[DISPLAY_PARAMETERS]\nTRUE\nTRUE\nFALSE\nTRUE\n2\n"
                  "[DISPLAY_BLOOD]\nTRUE\nFALSE\n");
     engine.ReadConfig();
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_EQ(engine.displayWidth, 1024);
     EXPECT_EQ(engine.displayHeight, 768);
     EXPECT_EQ(engine.colourDepth, 16);
@@ -203,7 +203,7 @@ TEST_P(ConfigRangeTest, OutOfRangeValueIsReplacedWithALogLine) {
     TempFolder folder;
     folder.Write("pelra.ini", GetParam().file);
     engine.ReadConfig();
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     const Renderer& renderer = *engine.renderer;
     const SoundSystem& sound = *engine.soundSystem;
     EXPECT_TRUE(engine.displayWidth >= 64 && engine.displayWidth <= 16384);
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, MissingConfigurationIsReportedAndLeavesDefaults) {
     TempFolder folder;
     engine.ReadConfig();
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ENGINE: File './pelra.ini' not found!");
     EXPECT_EQ(engine.displayWidth, 800);
     EXPECT_EQ(engine.displayHeight, 600);

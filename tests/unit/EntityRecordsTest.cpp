@@ -422,10 +422,10 @@ TEST_P(EntityUnknownTypusTest, CreatesNothing) {
 }
 
 TEST(EntityFreeTypusTest, CreatesAPlainEntityThatIsNotAlive) {
-    const std::unique_ptr<Entity> entity = CreateEntity(freeTypus);
+    const std::unique_ptr<Entity> entity = CreateEntity(TYPUS_FREE);
     ASSERT_NE(entity, nullptr);
     EXPECT_FALSE(entity->IsAlive());
-    EXPECT_EQ(FindEntityClass(freeTypus), nullptr);
+    EXPECT_EQ(FindEntityClass(TYPUS_FREE), nullptr);
 }
 
 // The unassigned gaps, the neighbours of every block and the ends of the
@@ -471,17 +471,18 @@ TEST_P(EntityUnitDefaultsTest, StartsAsDescribed) {
 
 INSTANTIATE_TEST_SUITE_P(
     EntityUnits, EntityUnitDefaultsTest,
-    testing::Values(UnitDefaultsCase{3000, 0, -1, "", 0, {0.0f, 0.0f, 0.0f}, 45.0f},
-                    UnitDefaultsCase{3001, 1, 100, "UNIT_HERO", 1, {0.5f, 2.0f, 0.5f}, 180.0f},
-                    UnitDefaultsCase{3100, 2, -1, "", 0, {0.0f, 0.0f, 0.0f}, 45.0f},
-                    UnitDefaultsCase{3101, 2, 10, "UNIT_ENEMY_MUTANT", 1, {0.4f, 2.0f, 0.4f}, 45.0f},
-                    UnitDefaultsCase{3102, 2, 10, "UNIT_ENEMY_CLAWSHRIMP", 1, {0.7f, 1.2f, 0.7f}, 45.0f}),
+    testing::Values(UnitDefaultsCase{TYPUS_UNIT, TEAM_NEUTRAL, -1, "", 0, {0.0f, 0.0f, 0.0f}, 45.0f},
+                    UnitDefaultsCase{TYPUS_HERO, TEAM_HERO, 100, "UNIT_HERO", 1, {0.5f, 2.0f, 0.5f}, 180.0f},
+                    UnitDefaultsCase{TYPUS_ENEMY, TEAM_ENEMIES, -1, "", 0, {0.0f, 0.0f, 0.0f}, 45.0f},
+                    UnitDefaultsCase{TYPUS_MUTANT, TEAM_ENEMIES, 10, "UNIT_ENEMY_MUTANT", 1, {0.4f, 2.0f, 0.4f}, 45.0f},
+                    UnitDefaultsCase{TYPUS_CLAWSHRIMP, TEAM_ENEMIES, 10, "UNIT_ENEMY_CLAWSHRIMP", 1, {0.7f, 1.2f, 0.7f},
+                                     45.0f}),
     [](const testing::TestParamInfo<UnitDefaultsCase>& info) { return "Typus" + std::to_string(info.param.typus); });
 
 TEST(EntityTileDefaultsTest, DoorIsVisibleLikeEveryTile) {
     EXPECT_TRUE(Tile().visible);
     EXPECT_TRUE(Door().visible);
-    EXPECT_EQ(Door().typus, 1001);
+    EXPECT_EQ(Door().typus, TYPUS_DOOR);
 }
 
 }  // namespace

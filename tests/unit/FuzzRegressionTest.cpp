@@ -56,7 +56,7 @@ TEST_P(FuzzRegressionRoomFloatTest, DumpThenBuildKeepsTheBits) {
     room.Cell(3, 4).height = value;
     room.Cell(59, 59).height2 = value;
     room.lights.emplace_back().range = value;
-    room.entities.push_back(CreateEntity(2007));
+    room.entities.push_back(CreateEntity(TYPUS_MARKER));
     room.entities.back()->position.y = value;
     const std::string bytes = RoomBytes(room);
     std::vector<std::string> problems;
@@ -86,7 +86,7 @@ TEST(FuzzRegressionRoomTextTest, Latin1TextsDumpAndBuildBack) {
     room.header.name = "Caf\xE9 \xB5";
     room.header.description = "\x80\xFF";
     room.header.tileModels[0] = "w\xE4nde";
-    room.entities.push_back(CreateEntity(2007));
+    room.entities.push_back(CreateEntity(TYPUS_MARKER));
     room.entities.back()->name = "\xB5";
     const std::string bytes = RoomBytes(room);
     std::vector<std::string> problems;

@@ -49,7 +49,7 @@ TEST_P(ConditionTest, ComparesTheVariable) {
     const ConditionCase& c = GetParam();
     TheGame().ApplyConditionSet(7, 0, c.stored);
     EXPECT_EQ(TheGame().TestCondition(7, c.type, c.value), c.expected);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ConditionTest,
@@ -84,7 +84,7 @@ TEST_F(GameTest, VariableZeroStandsForNone) {
     TheGame().ApplyConditionSet(0, 0, 17);
     EXPECT_EQ(TheGame().Variable(0), 0);
     EXPECT_TRUE(TheGame().TestCondition(0, 0, 0));
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(GameTest, UndefinedTypesAndOutOfRangeVariablesAreReported) {
@@ -97,7 +97,7 @@ TEST_F(GameTest, UndefinedTypesAndOutOfRangeVariablesAreReported) {
     EXPECT_FALSE(TheGame().TestCondition(-1, 0, 1));
     TheGame().StoreUnit(100, 1, {}, {});
     EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_GAME: Memory slot (100) out of range!");
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
 }
 
 TEST_F(GameTest, UnitMemoryKeepsFirstValuesUntilStored) {
@@ -134,7 +134,7 @@ TEST_F(GameTest, TwoStateChangesInOneFrameLeaveTheLaterWithZeroFrames) {
 TEST_F(GameTest, UndefinedStateIsReported) {
     TheGame().SetGameState(7);
     Frame();
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_GAME: Undefined game state (7) !");
 }
 
@@ -163,7 +163,7 @@ protected:
     RoomChangeTest() {
         roomtool::RoomData data;
         data.header.name = "Test yard";
-        Entity& start = *data.entities.emplace_back(CreateEntity(2007));
+        Entity& start = *data.entities.emplace_back(CreateEntity(TYPUS_MARKER));
         start.name = "MARKER START";
         start.position = startPosition;
         std::filesystem::create_directories(folder.path / "data/world/room/intro");
@@ -244,7 +244,7 @@ TEST_F(GameTest, QuickLoadWithoutASaveFileDoesNothing) {
     test::TempFolder folder;
     TheGame().SetGameState(STATE_PLAY);
     Frame({62});
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_EQ(TheGame().gameState, STATE_PLAY);
 }
 
@@ -271,7 +271,7 @@ protected:
         return dynamic_cast<Hero&>(*TheRoom().HeroEntity());
     }
     void Die(Hero& hero) {
-        hero.unitState = Hero::dyingState;
+        hero.unitState = HERO_DYING;
         Frame();
     }
     MessageBox& Box() { return *engine.renderer->layer2D->messageBox; }

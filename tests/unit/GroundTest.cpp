@@ -143,7 +143,7 @@ protected:
         Barrel(pairEast);
     }
     void Barrel(Vec3 at) {
-        auto& barrel = static_cast<Tile&>(*TheRoom().SpawnEntity(1000, at, {}, 1.0f));
+        auto& barrel = static_cast<Tile&>(*TheRoom().SpawnEntity(TYPUS_TILE, at, {}, 1.0f));
         barrel.shape = 1;
         barrel.shapeSize = {barrelRadius, 0.95f, barrelRadius};
     }

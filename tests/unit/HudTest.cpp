@@ -16,7 +16,7 @@ namespace {
 class HudTest : public test::PlayFixture {
 protected:
     HudTest() : PlayFixture({}) {
-        target = static_cast<Unit*>(TheRoom().SpawnEntity(3000, {2, 0.5f, -3}, {}, 1.0f));
+        target = static_cast<Unit*>(TheRoom().SpawnEntity(TYPUS_UNIT, {2, 0.5f, -3}, {}, 1.0f));
         target->modelName = "";
         target->hitPoints = 10;
         hero->target = TheRoom().RefTo(target);
@@ -31,8 +31,8 @@ void ExpectLine(const TextStyle& line, const std::string& text, float y) {
     EXPECT_EQ(line.x, 10.0f);
     EXPECT_EQ(line.y, y);
     EXPECT_EQ(line.scale, 0.5f);
-    EXPECT_EQ(line.style, 0);
-    EXPECT_EQ(line.alignment, 0);
+    EXPECT_EQ(line.style, FONT_PLAIN);
+    EXPECT_EQ(line.alignment, ALIGN_LEFT);
     EXPECT_EQ(line.alpha, 1.0f);
     EXPECT_EQ(line.red + line.green + line.blue, 3.0f);
 }
@@ -70,10 +70,11 @@ TEST_P(HudMarkTest, MarksTheTargetOnlyWithAWeaponReady) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HudMarkTest,
-                         testing::Values(MarkCase{"Walking", 999, true, false}, MarkCase{"FirstWeaponState", 1000, true, true},
+                         testing::Values(MarkCase{"Walking", 999, true, false},
+                                         MarkCase{"FirstWeaponState", UNIT_COMBAT_FIRST, true, true},
                                          MarkCase{"LastWeaponState", 1999, true, true},
-                                         MarkCase{"BeingHit", 2000, true, false},
-                                         MarkCase{"DeadTarget", 1000, false, false}),
+                                         MarkCase{"BeingHit", UNIT_HIT, true, false},
+                                         MarkCase{"DeadTarget", UNIT_COMBAT_FIRST, false, false}),
                          [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 struct TurnCase {

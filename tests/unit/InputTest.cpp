@@ -83,16 +83,16 @@ TEST_F(InputTest, FailedReadKeepsThePreviousSnapshotWithoutReport) {
     keyboard.result = platform::KeyReadResult::Failed;
     Frame({});
     EXPECT_TRUE(TheInput().Down(ACTION_FORWARD));
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(InputTest, LostKeyboardThatCannotBeRegainedIsReported) {
     keyboard.result = platform::KeyReadResult::Lost;
     Frame({});
-    EXPECT_EQ(engine.state, 0);  // regained
+    EXPECT_EQ(engine.state, Engine::stateRunning);  // regained
     keyboard.acquirable = false;
     Frame({});
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_CONTROL: Keyboard has been lost!");
 }
 
@@ -105,7 +105,7 @@ TEST(InputInitTest, KeyboardThatCannotBeAcquiredIsReported) {
     engine.keyboard = &keyboard;
     engine.game->engine = &engine;
     engine.game->Init();
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"QB Engine Error|QB_CONTROL: Unable to initialize Direct Input!"});
 }
 

@@ -86,7 +86,7 @@ TEST_F(InventoryTest, ReturnUsesHealingAndMarksOtherItems) {
     EXPECT_EQ(ThePlayer().health, 75);
     EXPECT_EQ(ThePlayer().items[1].itemId, 0);
     EXPECT_EQ(screen.SelectedModel(), -1);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 struct RoundsCase {

@@ -84,11 +84,11 @@ TEST_P(TextAlignmentTest, FirstGlyphStartsWhereTheAlignmentPutsTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignmentTest,
-                         testing::Values(AlignmentCase{"left", 0, 1.0f, 320.0f},
-                                         AlignmentCase{"centre", 1, 1.0f, 270.0f},
-                                         AlignmentCase{"right", 2, 1.0f, 220.0f},
-                                         AlignmentCase{"centreHalfScale", 1, 0.5f, 295.0f},
-                                         AlignmentCase{"rightHalfScale", 2, 0.5f, 270.0f}),
+                         testing::Values(AlignmentCase{"left", ALIGN_LEFT, 1.0f, 320.0f},
+                                         AlignmentCase{"centre", ALIGN_CENTRE, 1.0f, 270.0f},
+                                         AlignmentCase{"right", ALIGN_RIGHT, 1.0f, 220.0f},
+                                         AlignmentCase{"centreHalfScale", ALIGN_CENTRE, 0.5f, 295.0f},
+                                         AlignmentCase{"rightHalfScale", ALIGN_RIGHT, 0.5f, 270.0f}),
                          [](const testing::TestParamInfo<AlignmentCase>& info) { return info.param.name; });
 
 struct CellCase {
@@ -186,7 +186,7 @@ TEST_F(Layer2DTest, MissingWidthFileIsReportedAndTheWidthsStayAsTheyWere) {
     layer.LoadGlyphWidths();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0], "QB Engine Error|QB_ENGINE: File './art/font/font.ini' not found!");
-    EXPECT_EQ(engine.state, 2);
+    EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_FLOAT_EQ(layer.TextWidth(1.0f, "Loading room..."), 0.0f);
 }
 

@@ -33,8 +33,8 @@ protected:
         TheRoom().ReplaceSlot(0, std::move(owned));
         listener->name = "target";
         TheRoom().RecountEntities();
-        Entity* marker = TheRoom().SpawnEntity(2007, {}, {}, 1.0f);
-        hero = TheRoom().SpawnEntity(Room::heroTypus, marker->position, {}, 1.0f);
+        Entity* marker = TheRoom().SpawnEntity(TYPUS_MARKER, {}, {}, 1.0f);
+        hero = TheRoom().SpawnEntity(TYPUS_HERO, marker->position, {}, 1.0f);
         TheRoom().hero = TheRoom().RefTo(hero);
     }
     template <class T>
@@ -59,7 +59,7 @@ struct TouchCase {
 class TouchFieldTest : public LogicTest, public testing::WithParamInterface<TouchCase> {};
 
 TEST_P(TouchFieldTest, FiresOnChangesWhileItsCountLasts) {
-    auto& field = Spawn<TouchField>(2003);
+    auto& field = Spawn<TouchField>(TYPUS_TOUCH_FIELD);
     field.position = {0, 0, -5};
     field.size = {1, 2, 1};
     field.enterTarget = GetParam().enterTarget;
@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LogicTest, TouchFieldWatchingANamedEntityLetsItGoWhenItLeavesTheRoom) {
-    Entity& crate = *TheRoom().SpawnEntity(2007, {0, 0, -5}, {}, 1.0f);
+    Entity& crate = *TheRoom().SpawnEntity(TYPUS_MARKER, {0, 0, -5}, {}, 1.0f);
     crate.name = "crate";
-    auto& field = Spawn<TouchField>(2003);
+    auto& field = Spawn<TouchField>(TYPUS_TOUCH_FIELD);
     field.position = {0, 0, -5};
     field.size = {1, 2, 1};
     field.watchHero = false;
@@ -98,7 +98,7 @@ TEST_F(LogicTest, TouchFieldWatchingANamedEntityLetsItGoWhenItLeavesTheRoom) {
     field.Update();
     EXPECT_TRUE(field.inside);
     crate.Remove();
-    TheRoom().SpawnEntity(2007, {0, 0, -5}, {}, 1.0f)->name = "crate";  // not picked up
+    TheRoom().SpawnEntity(TYPUS_MARKER, {0, 0, -5}, {}, 1.0f)->name = "crate";  // not picked up
     field.Update();
     EXPECT_FALSE(field.inside);
     EXPECT_EQ(listener->actions, (std::vector<std::int16_t>{0, 0}));
@@ -110,7 +110,7 @@ TEST_F(LogicTest, TouchFieldFiresItsEnterTargetOnEnteringAndItsLeaveTargetOnLeav
     TheRoom().ReplaceSlot(TheRoom().lastEntity + 1, std::move(owned));
     TheRoom().RecountEntities();
     leaving.name = "leaving";
-    auto& field = Spawn<TouchField>(2003);
+    auto& field = Spawn<TouchField>(TYPUS_TOUCH_FIELD);
     field.position = {0, 0, -5};
     field.size = {1, 2, 1};
     field.enterTarget = "target";
@@ -139,17 +139,17 @@ class TouchFieldUnitsTest : public LogicTest, public testing::WithParamInterface
 
 TEST_P(TouchFieldUnitsTest, CountsOnlyLiveActiveUnitsAndYieldsToANamedEntity) {
     hero->position = {20, 0, 20};
-    auto& field = Spawn<TouchField>(2003);
+    auto& field = Spawn<TouchField>(TYPUS_TOUCH_FIELD);
     field.position = {0, 0, -5};
     field.size = {1, 2, 1};
     field.watchUnits = true;
     field.enterTarget = "target";
     const Occupant occupant = GetParam().occupant;
-    const std::int16_t typus = occupant == Occupant::NotAUnit ? std::int16_t{2007} : std::int16_t{3000};
+    const std::int16_t typus = occupant == Occupant::NotAUnit ? std::int16_t{TYPUS_MARKER} : std::int16_t{TYPUS_UNIT};
     Entity& visitor = *TheRoom().SpawnEntity(typus, {0.5f, 1, -5.5f}, {}, 1.0f);
     visitor.modelName = "";
     // Spawned behind the visitor, so that a removed visitor's slot is still scanned.
-    TheRoom().SpawnEntity(2007, {5, 0, -5}, {}, 1.0f)->name = "post";
+    TheRoom().SpawnEntity(TYPUS_MARKER, {5, 0, -5}, {}, 1.0f)->name = "post";
     if (occupant == Occupant::DisabledUnit) visitor.active = false;
     if (occupant == Occupant::RemovedUnit) visitor.Remove();
     if (occupant == Occupant::UnitWhileTheNamedEntityIsOut) field.watchName = "post";
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The hero is a unit too: watching units sees it even with watchHero off,
 // and a unit inside holds the field while the watched hero is out.
 TEST_F(LogicTest, TouchFieldWatchingUnitsOverrulesTheHero) {
-    auto& field = Spawn<TouchField>(2003);
+    auto& field = Spawn<TouchField>(TYPUS_TOUCH_FIELD);
     field.position = {0, 0, -5};
     field.size = {1, 2, 1};
     field.watchHero = false;
@@ -181,13 +181,13 @@ TEST_F(LogicTest, TouchFieldWatchingUnitsOverrulesTheHero) {
     EXPECT_TRUE(field.inside);
     field.watchHero = true;
     hero->position = {20, 0, 20};
-    TheRoom().SpawnEntity(3000, {0, 0, -5}, {}, 1.0f)->modelName = "";
+    TheRoom().SpawnEntity(TYPUS_UNIT, {0, 0, -5}, {}, 1.0f)->modelName = "";
     field.Update();
     EXPECT_TRUE(field.inside);
 }
 
 TEST_F(LogicTest, TriggerWaitsItsDelayAndTakesTheConditionAtActivation) {
-    auto& trigger = Spawn<TriggerEntity>(2002);
+    auto& trigger = Spawn<TriggerEntity>(TYPUS_TRIGGER);
     trigger.targets[3] = "target";
     trigger.action = ACTION_HIDE;
     trigger.Trigger(ACTION_ACTIVATE, nullptr);
@@ -218,7 +218,7 @@ TEST_F(LogicTest, TriggerWaitsItsDelayAndTakesTheConditionAtActivation) {
 }
 
 TEST_F(LogicTest, VariableChangesItsGameVariable) {
-    auto& variable = Spawn<VariableEntity>(2009);
+    auto& variable = Spawn<VariableEntity>(TYPUS_VARIABLE);
     variable.variable = 12;
     variable.op = 1;
     variable.value = -3;
@@ -236,7 +236,7 @@ TEST_F(LogicTest, VariableChangesItsGameVariable) {
 }
 
 TEST_F(LogicTest, ControlWithoutDelayAppliesAtOnceAndFinishesInTheNextUpdate) {
-    auto& control = Spawn<ControlEntity>(2006);
+    auto& control = Spawn<ControlEntity>(TYPUS_CONTROL);
     control.stateMode = 1;
     control.controlMode = 1;
     control.finishTarget = "target";
@@ -259,7 +259,7 @@ TEST_F(LogicTest, ControlWithoutDelayAppliesAtOnceAndFinishesInTheNextUpdate) {
 }
 
 TEST_F(LogicTest, ControlWithDelayAndDurationAndStop) {
-    auto& control = Spawn<ControlEntity>(2006);
+    auto& control = Spawn<ControlEntity>(TYPUS_CONTROL);
     control.stateMode = 2;
     control.controlMode = 1;
     control.delay = 0.3f;
@@ -281,7 +281,7 @@ TEST_F(LogicTest, ControlWithDelayAndDurationAndStop) {
 }
 
 TEST_F(LogicTest, PortalGoesOnActivationAndWhenTheHeroStandsInIt) {
-    auto& portal = Spawn<Portal>(2101);
+    auto& portal = Spawn<Portal>(TYPUS_PORTAL);
     portal.position = {0, 0, 0};
     portal.targetRoom = "station/hall";
     portal.targetMarker = "MARKER DOOR";
@@ -317,7 +317,7 @@ protected:
 // The message's file shows once its wait is over, and only then is its next
 // target fired; a stopped message never shows.
 TEST_P(MessageTest, WaitsThenShowsItsFileAndFiresItsNextTarget) {
-    auto& message = Spawn<MessageEntity>(2005);
+    auto& message = Spawn<MessageEntity>(TYPUS_MESSAGE);
     message.messageFile = "test/welcome";
     message.nextTarget = "target";
     message.delay = GetParam().delay;

@@ -79,7 +79,7 @@ TEST_P(MenuSelectionTest, MovesWithinItsEntries) {
     Press(c.key, c.screen);
     EXPECT_EQ(TheMenus().*c.selection, c.expected);
     EXPECT_EQ(TheGame().gameState, c.state);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +122,7 @@ TEST(MenusTest, NewMenusStartAtNewGameAndYes) {
 TEST_F(MenusFixture, EscapeInTheMainMenuEndsTheProgram) {
     Enter(STATE_MAIN_MENU);
     Press(keyEscape, &Menus::MainMenuInput);
-    EXPECT_EQ(engine.state, 1);
+    EXPECT_EQ(engine.state, Engine::stateQuit);
     EXPECT_EQ(TheGame().gameState, STATE_MAIN_MENU);
 }
 
@@ -130,7 +130,7 @@ TEST_F(MenusFixture, ReturnOnQuitEndsTheProgram) {
     Enter(STATE_MAIN_MENU);
     TheMenus().mainSelection = 2;
     Press(keyReturn, &Menus::MainMenuInput);
-    EXPECT_EQ(engine.state, 1);
+    EXPECT_EQ(engine.state, Engine::stateQuit);
 }
 
 struct OpenCase {
@@ -153,7 +153,7 @@ TEST_P(MainMenuOpenTest, ReturnOpensTheSlotListAtItsFirstRow) {
     EXPECT_EQ(TheGame().gameState, c.expectedState);
     EXPECT_EQ(TheMenus().*c.selection, 0);
     EXPECT_FALSE(TheMenus().slots[2].exists);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MainMenuOpenTest,
@@ -177,7 +177,7 @@ TEST_F(MenusFixture, NewGameThenASlotStartsTheFirstRoomInThatSlot) {
     // A new game: variables and save count start again.
     EXPECT_EQ(TheGame().Variable(12), 0);
     EXPECT_EQ(TheGame().saveCount, 0);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 struct CancelCase {
@@ -199,7 +199,7 @@ TEST_P(MenuCancelTest, ReturnsToTheMainMenuPastTheThemeStart) {
     EXPECT_EQ(TheGame().gameState, STATE_MAIN_MENU);
     EXPECT_EQ(TheGame().stateTimer, 10.0f);
     EXPECT_EQ(TheGame().stateFrames, 0);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,7 +219,7 @@ TEST_F(MenusFixture, ReturnOnAnEmptySlotKeepsTheLoadMenu) {
     Press(keyReturn, &Menus::LoadMenuInput);
     EXPECT_EQ(TheGame().gameState, STATE_LOAD_MENU);
     EXPECT_EQ(StateLines(), before);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(MenusFixture, ReturnOnADamagedSlotKeepsTheLoadMenuWithTheReason) {
@@ -232,7 +232,7 @@ TEST_F(MenusFixture, ReturnOnADamagedSlotKeepsTheLoadMenuWithTheReason) {
     Press(keyReturn, &Menus::LoadMenuInput);
     EXPECT_EQ(TheGame().gameState, STATE_LOAD_MENU);
     EXPECT_EQ(TheMenus().notice, "Slot 1 cannot be loaded: it is too short (7 of 4114 bytes).");
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     // Leaving the menu takes the note away.
     Press(keyEscape, &Menus::LoadMenuInput);
     EXPECT_EQ(TheMenus().notice, "");
@@ -245,10 +245,10 @@ TEST_F(MenusFixture, QuitYesGoesToTheMainMenuWithQuitPreselected) {
     Press(keyReturn, &Menus::QuitQuestionInput);
     EXPECT_EQ(TheGame().gameState, STATE_MAIN_MENU);
     EXPECT_EQ(TheMenus().mainSelection, 2);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     // Return once more there ends the program.
     Press(keyReturn, &Menus::MainMenuInput);
-    EXPECT_EQ(engine.state, 1);
+    EXPECT_EQ(engine.state, Engine::stateQuit);
 }
 
 TEST_F(MenusFixture, QuitNoGoesBackToPlay) {
@@ -258,7 +258,7 @@ TEST_F(MenusFixture, QuitNoGoesBackToPlay) {
     Press(keyReturn, &Menus::QuitQuestionInput);
     EXPECT_EQ(TheGame().gameState, STATE_PLAY);
     EXPECT_EQ(TheMenus().mainSelection, 1);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(MenusFixture, EscapeInTheQuitQuestionIsTheGameStatesWork) {
@@ -306,7 +306,7 @@ TEST_F(MenusFixture, RefreshSlotsReadsTheHeadersOfPresentSaves) {
     EXPECT_TRUE(slots[3].exists);
     EXPECT_EQ(slots[3].roomName, std::string(32, 'R'));
     EXPECT_EQ(slots[3].saveCount, 300);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(MenusFixture, SlotPathsNameTheFourSaveFiles) {

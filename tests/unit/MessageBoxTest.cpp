@@ -145,7 +145,7 @@ TEST_F(MessageBoxTest, OnlyFortyLinesAreKept) {
         "Message './data/world/messages/test/long.txt' has more than 40 lines; the rest is not shown!";
     ASSERT_NE(log.find(note), std::string::npos);
     EXPECT_EQ(log.find(note), log.rfind(note));
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(MessageBoxTest, AMissingMessageFileIsReportedAndShowsNothing) {

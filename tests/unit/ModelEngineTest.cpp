@@ -246,21 +246,33 @@ TEST_P(PlaybackCaseTest, FixedStepsGiveTheExpectedPosition) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, PlaybackCaseTest,
     testing::Values(
-        PlayCase{"ForwardFromTheFirstFrame", 1, -1.0f, false, 1.0f, 100, 5, 6.0f, 1, true},
-        PlayCase{"ForwardAtGivenStart", 1, 7.25f, false, 1.0f, 100, 0, 7.25f, 1, true},
-        PlayCase{"ForwardStopsAtTheLastFrame", 1, -1.0f, false, 1.0f, 100, 19, 20.0f, 0, false},
-        PlayCase{"ForwardOvershootStopsAtTheLastFrame", 1, 19.5f, false, 1.0f, 100, 1, 20.0f, 0, false},
-        PlayCase{"ForwardStoppedStaysStopped", 1, -1.0f, false, 1.0f, 100, 25, 20.0f, 0, false},
-        PlayCase{"ForwardLoopWrapsByLengthLessOne", 1, 19.5f, true, 1.0f, 100, 1, 1.5f, 1, true},
-        PlayCase{"ForwardLoopStepOfMoreThanALapStaysWithin", 1, -1.0f, true, 1.0f, 5000, 1, 13.0f, 1, true},
-        PlayCase{"ForwardLoopAtDoubleSpeed", 1, -1.0f, true, 2.0f, 100, 10, 2.0f, 1, true},
-        PlayCase{"ForwardHalfSpeedHalfSteps", 1, -1.0f, false, 0.5f, 50, 4, 2.0f, 1, true},
-        PlayCase{"BackwardFromTheLastFrame", 2, -2.0f, false, 1.0f, 100, 5, 15.0f, 2, true},
-        PlayCase{"BackwardStopsAtFrameOne", 2, -2.0f, false, 1.0f, 100, 19, 1.0f, 0, false},
-        PlayCase{"BackwardOvershootStopsAtFrameOne", 2, 1.5f, false, 1.0f, 100, 1, 1.0f, 0, false},
-        PlayCase{"BackwardLoopWraps", 2, 1.5f, true, 1.0f, 100, 1, 19.5f, 2, true},
-        PlayCase{"BackwardLoopStepOfMoreThanALapStaysWithin", 2, 1.5f, true, 1.0f, 5000, 1, 8.5f, 2, true},
-        PlayCase{"StoppedDoesNotMove", 0, 5.0f, true, 1.0f, 100, 10, 5.0f, 0, false},
+        PlayCase{"ForwardFromTheFirstFrame", ANIMATION_FORWARD, -1.0f, false, 1.0f, 100, 5, 6.0f,
+                 ANIMATION_FORWARD, true},
+        PlayCase{"ForwardAtGivenStart", ANIMATION_FORWARD, 7.25f, false, 1.0f, 100, 0, 7.25f, ANIMATION_FORWARD, true},
+        PlayCase{"ForwardStopsAtTheLastFrame", ANIMATION_FORWARD, -1.0f, false, 1.0f, 100, 19, 20.0f,
+                 ANIMATION_STOPPED, false},
+        PlayCase{"ForwardOvershootStopsAtTheLastFrame", ANIMATION_FORWARD, 19.5f, false, 1.0f, 100, 1, 20.0f,
+                 ANIMATION_STOPPED, false},
+        PlayCase{"ForwardStoppedStaysStopped", ANIMATION_FORWARD, -1.0f, false, 1.0f, 100, 25, 20.0f,
+                 ANIMATION_STOPPED, false},
+        PlayCase{"ForwardLoopWrapsByLengthLessOne", ANIMATION_FORWARD, 19.5f, true, 1.0f, 100, 1, 1.5f,
+                 ANIMATION_FORWARD, true},
+        PlayCase{"ForwardLoopStepOfMoreThanALapStaysWithin", ANIMATION_FORWARD, -1.0f, true, 1.0f, 5000, 1, 13.0f,
+                 ANIMATION_FORWARD, true},
+        PlayCase{"ForwardLoopAtDoubleSpeed", ANIMATION_FORWARD, -1.0f, true, 2.0f, 100, 10, 2.0f,
+                 ANIMATION_FORWARD, true},
+        PlayCase{"ForwardHalfSpeedHalfSteps", ANIMATION_FORWARD, -1.0f, false, 0.5f, 50, 4, 2.0f,
+                 ANIMATION_FORWARD, true},
+        PlayCase{"BackwardFromTheLastFrame", ANIMATION_BACKWARD, -2.0f, false, 1.0f, 100, 5, 15.0f,
+                 ANIMATION_BACKWARD, true},
+        PlayCase{"BackwardStopsAtFrameOne", ANIMATION_BACKWARD, -2.0f, false, 1.0f, 100, 19, 1.0f,
+                 ANIMATION_STOPPED, false},
+        PlayCase{"BackwardOvershootStopsAtFrameOne", ANIMATION_BACKWARD, 1.5f, false, 1.0f, 100, 1, 1.0f,
+                 ANIMATION_STOPPED, false},
+        PlayCase{"BackwardLoopWraps", ANIMATION_BACKWARD, 1.5f, true, 1.0f, 100, 1, 19.5f, ANIMATION_BACKWARD, true},
+        PlayCase{"BackwardLoopStepOfMoreThanALapStaysWithin", ANIMATION_BACKWARD, 1.5f, true, 1.0f, 5000, 1, 8.5f,
+                 ANIMATION_BACKWARD, true},
+        PlayCase{"StoppedDoesNotMove", ANIMATION_STOPPED, 5.0f, true, 1.0f, 100, 10, 5.0f, ANIMATION_STOPPED, false},
         PlayCase{"UnknownModeDoesNotMove", 3, 5.0f, true, 1.0f, 100, 10, 5.0f, 3, false}),
     [](const testing::TestParamInfo<PlayCase>& info) { return std::string(info.param.name); });
 
@@ -271,9 +283,10 @@ TEST_F(ModelEngineTest, LoopOfOneFrameOrLessHoldsItsFrame) {
     WriteMs3d("pose_hold", still);
     Models().LoadSlot(0, "pose");
     ASSERT_FLOAT_EQ(Models().slots[0]->animations[0].length, 0.0f);
-    for (const std::int16_t mode : {1, 2}) {
+    for (const std::int16_t mode : {ANIMATION_FORWARD, ANIMATION_BACKWARD}) {
         AnimState state;
-        Models().PlayAnimation(state, 0, "hold", mode, mode == 1 ? -1.0f : -2.0f, true, 1.0f);
+        const float start = mode == ANIMATION_FORWARD ? -1.0f : -2.0f;
+        Models().PlayAnimation(state, 0, "hold", mode, start, true, 1.0f);
         for (int step = 0; step < 50; ++step) {
             Step(100);
             Models().AdvanceAnimation(state);
@@ -285,7 +298,7 @@ TEST_F(ModelEngineTest, LoopOfOneFrameOrLessHoldsItsFrame) {
 
 TEST_F(PlaybackTest, GameSpeedScalesTheStep) {
     AnimState state;
-    Models().PlayAnimation(state, 0, "walk", 1, -1.0f, false, 1.0f);
+    Models().PlayAnimation(state, 0, "walk", ANIMATION_FORWARD, -1.0f, false, 1.0f);
     engine.gameSpeed = 2.0f;
     Step(100);
     Models().AdvanceAnimation(state);
@@ -294,7 +307,7 @@ TEST_F(PlaybackTest, GameSpeedScalesTheStep) {
 
 TEST_F(PlaybackTest, UnknownAnimationIsReportedAndNothingRuns) {
     AnimState state;
-    Models().PlayAnimation(state, 0, "run", 2, -2.0f, true, 1.0f);
+    Models().PlayAnimation(state, 0, "run", ANIMATION_BACKWARD, -2.0f, true, 1.0f);
     EXPECT_EQ(Errors(), (std::vector<std::string>{"QB_MODEL: Model 'WALKER': Animation 'run' not found!"}));
     EXPECT_EQ(state.animIndex, -1);
     EXPECT_EQ(state.name, "run");
@@ -307,9 +320,9 @@ TEST_F(PlaybackTest, UnknownAnimationIsReportedAndNothingRuns) {
 
 TEST_F(PlaybackTest, NoModelMeansNoAnimationAndNoReport) {
     AnimState state;
-    Models().PlayAnimation(state, -1, "walk", 1, -1.0f, false, 1.0f);
+    Models().PlayAnimation(state, -1, "walk", ANIMATION_FORWARD, -1.0f, false, 1.0f);
     EXPECT_EQ(state.animIndex, -1);
-    Models().PlayAnimation(state, 600, "walk", 1, -1.0f, false, 1.0f);
+    Models().PlayAnimation(state, 600, "walk", ANIMATION_FORWARD, -1.0f, false, 1.0f);
     EXPECT_EQ(state.animIndex, -1);
     Step(100);
     Models().AdvanceAnimation(state);
@@ -321,7 +334,7 @@ TEST_F(PlaybackTest, StateNamingAnAnimationTheModelDoesNotHaveIsLeftAlone) {
     AnimState state;
     state.modelIndex = 0;
     state.animIndex = 7;
-    state.mode = 1;
+    state.mode = ANIMATION_FORWARD;
     state.time = 3.0f;
     state.speed = 1.0f;
     Step(100);
@@ -357,19 +370,19 @@ TEST_F(EntityAnimationTest, ResolveModelByName) {
 TEST_F(EntityAnimationTest, ForwardStartsAtTheFirstFrameAndBackwardAtTheLast) {
     entity.modelName = "WALKER";
     entity.ResolveModel();
-    entity.PlayAnimation("walk", 1, true, 2.0f);
+    entity.PlayAnimation("walk", ANIMATION_FORWARD, true, 2.0f);
     EXPECT_EQ(entity.animState.time, 1.0f);
-    EXPECT_EQ(entity.animState.mode, 1);
+    EXPECT_EQ(entity.animState.mode, ANIMATION_FORWARD);
     EXPECT_TRUE(entity.animState.loop);
     EXPECT_EQ(entity.animState.speed, 2.0f);
     EXPECT_TRUE(entity.IsAnimation("walk"));
     EXPECT_FALSE(entity.IsAnimation("Walk"));
 
-    entity.PlayAnimation("walk", 2, false, 1.0f);
+    entity.PlayAnimation("walk", ANIMATION_BACKWARD, false, 1.0f);
     EXPECT_EQ(entity.animState.modelIndex, 0);
     EXPECT_EQ(entity.animState.animIndex, 0);
     EXPECT_EQ(entity.animState.time, 20.0f);
-    EXPECT_EQ(entity.animState.mode, 2);
+    EXPECT_EQ(entity.animState.mode, ANIMATION_BACKWARD);
     Step(100);
     entity.AdvanceAnimation();
     EXPECT_FLOAT_EQ(entity.animState.time, 19.0f);
@@ -377,7 +390,7 @@ TEST_F(EntityAnimationTest, ForwardStartsAtTheFirstFrameAndBackwardAtTheLast) {
 }
 
 TEST_F(EntityAnimationTest, EntityWithoutModelRunsNothing) {
-    entity.PlayAnimation("walk", 1, false, 1.0f);
+    entity.PlayAnimation("walk", ANIMATION_FORWARD, false, 1.0f);
     EXPECT_EQ(entity.animState.animIndex, -1);
     EXPECT_TRUE(entity.IsAnimation("walk"));
     Step(100);

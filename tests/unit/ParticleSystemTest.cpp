@@ -84,7 +84,7 @@ class SpriteFadeTest : public test::RoomFixture, public testing::WithParamInterf
 TEST_P(SpriteFadeTest, TheFirstLimitReachedEndsTheSprite) {
     const FadeCase& c = GetParam();
     TheGame().SetGameState(STATE_PLAY);
-    auto* sprites = static_cast<SpriteEntity*>(TheRoom().SpawnEntity(4102, {}, {}, 1.0f));
+    auto* sprites = static_cast<SpriteEntity*>(TheRoom().SpawnEntity(TYPUS_SPRITE, {}, {}, 1.0f));
     sprites->SetCapacity(SpriteEntity::poolSize);
     sprites->CreateSprite(0, {}, {}, c.size, {1, 1, 1}, 1, c.alpha, {});
     sprites->alphaFade = c.alphaFade;
@@ -130,7 +130,7 @@ protected:
 // Seven drops and two puffs; every drop that lands leaves a splat in its
 // place, so the pool never holds more than nine.
 TEST_F(ParticleKindTest, ASpatterLandsItsDropsAsSplats) {
-    Blood& blood = Spawn<Blood>(4101, {0, 1.2f, 0});
+    Blood& blood = Spawn<Blood>(TYPUS_BLOOD, {0, 1.2f, 0});
     blood.Spatter(7, {0.0f, 1.2f, 0.0f});
     EXPECT_EQ(Live(blood, Blood::DROP), 7);
     EXPECT_EQ(Live(blood, Blood::PUFF), 2);
@@ -145,7 +145,7 @@ TEST_F(ParticleKindTest, ASpatterLandsItsDropsAsSplats) {
         if (!blood.InUse(i) || splat.kind != Blood::SPLAT) continue;
         EXPECT_NEAR(splat.position.y, 0.02f, 1e-4f);
     }
-    EXPECT_EQ(engine.state, 0) << Log();
+    EXPECT_EQ(engine.state, Engine::stateRunning) << Log();
 }
 
 struct KeepCase {
@@ -160,9 +160,9 @@ class BloodKeepTest : public ParticleKindTest, public testing::WithParamInterfac
 TEST_P(BloodKeepTest, FadesUnlessTheSettingKeepsIt) {
     engine.renderer->keepBloodPools = GetParam().keepPools;
     engine.renderer->keepBloodSplats = GetParam().keepSplats;
-    Blood& pool = Spawn<Blood>(4101, {2, 0, 0});
+    Blood& pool = Spawn<Blood>(TYPUS_BLOOD, {2, 0, 0});
     pool.Pool(0.15f);
-    Blood& spatter = Spawn<Blood>(4101, {-2, 1, 0});
+    Blood& spatter = Spawn<Blood>(TYPUS_BLOOD, {-2, 1, 0});
     spatter.Spatter(7, {-2.0f, 1.0f, 0.0f});
     for (int unit = 0; unit < 90; ++unit) Frame();
     EXPECT_EQ(pool.IsAlive(), GetParam().poolStays);
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, BloodKeepTest,
 // The fireballs run through the atlas two frames a unit; a second fireball
 // comes 3 units after the blast; every particle is gone at age 32.
 TEST_F(ParticleKindTest, AnExplosionRunsItsFramesAndBurnsASecondTime) {
-    Explosion& explosion = Spawn<Explosion>(4005, {0, 1, 0});
+    Explosion& explosion = Spawn<Explosion>(TYPUS_EXPLOSION, {0, 1, 0});
     explosion.Init();
     explosion.Explode();
     EXPECT_EQ(Live(explosion, Explosion::FIREBALL), 3);
@@ -197,27 +197,27 @@ TEST_F(ParticleKindTest, AnExplosionRunsItsFramesAndBurnsASecondTime) {
     for (int unit = 33; unit <= 35; ++unit) Frame();
     EXPECT_TRUE(explosion.IsEmpty());
     EXPECT_TRUE(explosion.IsAlive());  // it can go off again
-    EXPECT_EQ(engine.state, 0) << Log();
+    EXPECT_EQ(engine.state, Engine::stateRunning) << Log();
 }
 
 // A fountain whose rate outruns its pool stops emitting until drops fall;
 // it never reports the full pool.
 TEST_F(ParticleKindTest, AFullFountainWaitsForFreeSlots) {
-    Fountain& fountain = Spawn<Fountain>(4003, {0, 5, 0});
+    Fountain& fountain = Spawn<Fountain>(TYPUS_FOUNTAIN, {0, 5, 0});
     fountain.rate = 600;
     fountain.floor = -100.0f;
     fountain.speed = 0.01f;
     fountain.Init();
     for (int unit = 0; unit < 3; ++unit) Frame();
     EXPECT_EQ(LiveAll(fountain), 512);
-    EXPECT_EQ(engine.state, 0) << Log();
+    EXPECT_EQ(engine.state, Engine::stateRunning) << Log();
 }
 
 // A tongue fades in over its first two units, burns at 0.4, fades out after
 // six and is gone past ten; it rises by 0.12 of its size a unit while it
 // shrinks. The base flame stays as it was made.
 TEST_F(ParticleKindTest, AFireTongueRisesFadesAndDies) {
-    Fire& fire = Spawn<Fire>(4002, {0, 1, 0});
+    Fire& fire = Spawn<Fire>(TYPUS_FIRE, {0, 1, 0});
     fire.Init();
     ASSERT_EQ(LiveAll(fire), 1);
     const Particle& base = fire.particles[0];
@@ -248,7 +248,7 @@ TEST_F(ParticleKindTest, AFireTongueRisesFadesAndDies) {
 // Streaks start anywhere in the rain's rectangle at its start height, wherever
 // the entity itself stands, falling at the rain's pitch and heading.
 TEST_F(ParticleKindTest, RainStartsInItsRectangleAtItsHeight) {
-    Rain& rain = Spawn<Rain>(4004, {50, 3, 50});
+    Rain& rain = Spawn<Rain>(TYPUS_RAIN, {50, 3, 50});
     rain.sizeFactor = 0.0f;  // streaks that do not move show where they started
     rain.minX = 10.0f;
     rain.maxX = 12.0f;
@@ -281,7 +281,7 @@ TEST_F(ParticleKindTest, RainStartsInItsRectangleAtItsHeight) {
 }
 
 TEST_F(ParticleKindTest, RainFallsToItsFloor) {
-    Rain& rain = Spawn<Rain>(4004, {});
+    Rain& rain = Spawn<Rain>(TYPUS_RAIN, {});
     rain.startHeight = 2.0f;
     rain.fallPitch = 90.0f;
     rain.floor = 0.5f;
@@ -313,7 +313,7 @@ protected:
         models.lastIndex = 0;
     }
     Grass& Scatter(std::int16_t form, std::int16_t count) {
-        Grass& grass = Spawn<Grass>(4001, {5, 0, -5});
+        Grass& grass = Spawn<Grass>(TYPUS_GRASS, {5, 0, -5});
         grass.modelName = "";
         grass.plantModel = "plant";
         grass.minSize = 0.5f;

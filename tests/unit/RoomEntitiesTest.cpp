@@ -9,7 +9,6 @@
 namespace pelra {
 namespace {
 
-constexpr std::int16_t markerTypus = 2007;
 
 class RoomEntitiesTest : public test::RoomFixture {
 protected:
@@ -31,17 +30,17 @@ public:
 };
 
 TEST_F(RoomEntitiesTest, SpawnFillsTheFirstFreeSlotAndAFullRoomIgnoresMore) {
-    for (int k = 0; k < Room::entityCount; ++k) ASSERT_NE(Spawn(markerTypus, "M" + std::to_string(k)), nullptr);
+    for (int k = 0; k < Room::entityCount; ++k) ASSERT_NE(Spawn(TYPUS_MARKER, "M" + std::to_string(k)), nullptr);
     EXPECT_EQ(TheRoom().lastEntity, Room::entityCount - 1);
-    EXPECT_EQ(Spawn(markerTypus, "extra"), nullptr);
+    EXPECT_EQ(Spawn(TYPUS_MARKER, "extra"), nullptr);
     TheRoom().Slot(40).Remove();
-    Entity* reused = Spawn(markerTypus, "again");
+    Entity* reused = Spawn(TYPUS_MARKER, "again");
     EXPECT_EQ(reused, &TheRoom().Slot(40));
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(RoomEntitiesTest, RemovingTheLastLowersLastEntityPastFreeSlots) {
-    for (int k = 0; k < 5; ++k) Spawn(markerTypus, "M" + std::to_string(k));
+    for (int k = 0; k < 5; ++k) Spawn(TYPUS_MARKER, "M" + std::to_string(k));
     TheRoom().Slot(2).Remove();
     EXPECT_EQ(TheRoom().lastEntity, 4);  // a hole in the middle changes nothing
     TheRoom().Slot(3).Remove();
@@ -52,8 +51,8 @@ TEST_F(RoomEntitiesTest, RemovingTheLastLowersLastEntityPastFreeSlots) {
 }
 
 TEST_F(RoomEntitiesTest, FindEntityIsExactAndSkipsRemovedOnes) {
-    Spawn(markerTypus, "MARKER START");
-    Entity* second = Spawn(markerTypus, "Door");
+    Spawn(TYPUS_MARKER, "MARKER START");
+    Entity* second = Spawn(TYPUS_MARKER, "Door");
     EXPECT_EQ(TheRoom().FindEntity("Door"), second);
     EXPECT_EQ(TheRoom().FindEntity("door"), nullptr);
     second->Remove();
@@ -63,9 +62,9 @@ TEST_F(RoomEntitiesTest, FindEntityIsExactAndSkipsRemovedOnes) {
 
 TEST_F(RoomEntitiesTest, UnknownTypusIsReportedAndLeavesTheSlotFree) {
     for (std::int16_t typus : {2008, 2010, 2011, 9999}) {
-        engine.state = 0;
+        engine.state = Engine::stateRunning;
         Spawn(typus, "odd");
-        EXPECT_EQ(engine.state, 2);
+        EXPECT_EQ(engine.state, Engine::stateError);
         EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: Undefined entity typus (" + std::to_string(typus) + ") !");
         EXPECT_FALSE(TheRoom().Slot(0).IsAlive());
     }
@@ -98,7 +97,7 @@ struct ActionCase {
 class CommonEffectTest : public RoomEntitiesTest, public testing::WithParamInterface<ActionCase> {};
 
 TEST_P(CommonEffectTest, RoomAppliesTheActionsCommonEffect) {
-    Entity* entity = Spawn(markerTypus, "target");
+    Entity* entity = Spawn(TYPUS_MARKER, "target");
     entity->visible = true;
     entity->active = true;
     TheRoom().TriggerEntities("target", GetParam().action, entity);
@@ -118,12 +117,12 @@ INSTANTIATE_TEST_SUITE_P(Actions, CommonEffectTest,
 TEST_F(RoomEntitiesTest, HeroNeedsAMarker) {
     EXPECT_EQ(TheRoom().PlaceHero(nullptr), nullptr);
     EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: No marker defined for hero position!");
-    Entity* marker = Spawn(markerTypus, "MARKER START");
+    Entity* marker = Spawn(TYPUS_MARKER, "MARKER START");
     marker->position = {3.0f, 0.0f, -4.0f};
     marker->rotation = {0.0f, 90.0f, 0.0f};
     Entity* hero = TheRoom().PlaceHero(marker);
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(hero->typus, Room::heroTypus);
+    EXPECT_EQ(hero->typus, TYPUS_HERO);
     EXPECT_TRUE(Equal(hero->position, marker->position));
     EXPECT_TRUE(Equal(hero->rotation, marker->rotation));
     EXPECT_EQ(TheRoom().HeroEntity(), hero);
@@ -132,12 +131,12 @@ TEST_F(RoomEntitiesTest, HeroNeedsAMarker) {
 }
 
 TEST_F(RoomEntitiesTest, ReferenceResolvesOnlyWhileItsEntityLivesInTheSlot) {
-    Entity* first = Spawn(markerTypus, "first");
+    Entity* first = Spawn(TYPUS_MARKER, "first");
     const EntityRef ref = TheRoom().RefTo(first);
     EXPECT_EQ(TheRoom().Resolve(ref), first);
     first->Remove();
     EXPECT_EQ(TheRoom().Resolve(ref), nullptr);
-    Entity* reuse = Spawn(markerTypus, "reuse");
+    Entity* reuse = Spawn(TYPUS_MARKER, "reuse");
     ASSERT_EQ(reuse->slot, ref.slot);
     EXPECT_EQ(TheRoom().Resolve(ref), nullptr);
     EXPECT_EQ(TheRoom().Resolve(TheRoom().RefTo(reuse)), reuse);
@@ -151,11 +150,11 @@ TEST_F(RoomEntitiesTest, ReferenceResolvesOnlyWhileItsEntityLivesInTheSlot) {
 }
 
 TEST_F(RoomEntitiesTest, ClearingTheRoomEndsEveryReference) {
-    Entity* marker = Spawn(markerTypus, "MARKER START");
+    Entity* marker = Spawn(TYPUS_MARKER, "MARKER START");
     const EntityRef ref = TheRoom().RefTo(marker);
     TheRoom().PlaceHero(marker);
     TheRoom().Clear();
-    Spawn(markerTypus, "new room");
+    Spawn(TYPUS_MARKER, "new room");
     EXPECT_EQ(TheRoom().Resolve(ref), nullptr);
     EXPECT_EQ(TheRoom().HeroEntity(), nullptr);
 }
@@ -167,7 +166,7 @@ public:
     SelfReplacingEntity() { typus = 1; }
     void Update() override {
         Remove();
-        Entity* remains = room->SpawnEntity(markerTypus, position, rotation, 1.0f);
+        Entity* remains = room->SpawnEntity(TYPUS_MARKER, position, rotation, 1.0f);
         spawnedIntoOwnSlot = remains != nullptr && remains->slot == slot;
         name = "gone";
     }
@@ -183,16 +182,16 @@ TEST_F(RoomEntitiesTest, EntityReplacingItselfDuringItsUpdateStaysValidUntilTheN
     TheRoom().Frame();
     EXPECT_TRUE(entity->spawnedIntoOwnSlot);
     EXPECT_EQ(entity->name, "gone");  // still readable within the frame
-    EXPECT_EQ(TheRoom().Slot(0).typus, markerTypus);
+    EXPECT_EQ(TheRoom().Slot(0).typus, TYPUS_MARKER);
     TheRoom().Frame();
 }
 
 TEST_F(RoomEntitiesTest, AnEntityLeavingItsSlotGivesUpItsDisplayList) {
-    Entity* old = Spawn(markerTypus, "recorded");
+    Entity* old = Spawn(TYPUS_MARKER, "recorded");
     old->displayList = 41;  // as if compiled with the room
     old->Remove();
-    Spawn(markerTypus, "new");
-    EXPECT_EQ(old->displayList, Entity::noDisplayList);  // still readable until the next frame
+    Spawn(TYPUS_MARKER, "new");
+    EXPECT_EQ(old->displayList, noGlName);  // still readable until the next frame
     TheRoom().Frame();
 }
 

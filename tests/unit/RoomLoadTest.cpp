@@ -25,7 +25,7 @@ void FillRoom(RoomData& data, bool withQuads) {
     }
     for (const EntityClass& entityClass : EntityClasses()) {
         // The hero is spawned at its marker, with a model these tests lack.
-        if (entityClass.typus == Room::heroTypus) continue;
+        if (entityClass.typus == TYPUS_HERO) continue;
         Entity& entity = *data.entities.emplace_back(entityClass.create());
         entity.name = std::string("E_") + entityClass.keyword;
         entity.position = {1.0f, 2.0f, static_cast<float>(entityClass.typus)};
@@ -37,7 +37,7 @@ void FillRoom(RoomData& data, bool withQuads) {
             entity.shadowSize = 0.4f;
         }
         // So does a plant scatter.
-        if (entityClass.typus == 4001) entity.modelName = "";
+        if (entityClass.typus == TYPUS_GRASS) entity.modelName = "";
     }
     data.hasQuads = withQuads;
     if (withQuads) {
@@ -66,7 +66,7 @@ TEST_F(RoomLoadTest, LoadsEveryClassTheToolWrote) {
     FillRoom(data, true);
     WriteRoom("all", data);
     TheRoom().LoadRoom("all");
-    ASSERT_EQ(engine.state, 0) << dialogs.shown.back();
+    ASSERT_EQ(engine.state, Engine::stateRunning) << dialogs.shown.back();
     EXPECT_EQ(TheRoom().header.name, "Test room");
     EXPECT_EQ(TheRoom().header.description, "path/to");
     EXPECT_EQ(TheRoom().fields[10 * 60 + 20].fieldTypus, 1);
@@ -91,7 +91,7 @@ TEST_F(RoomLoadTest, FileEndingAfterTheEntitiesHasNoQuads) {
     FillRoom(data, false);
     WriteRoom("noquads", data);
     TheRoom().LoadRoom("noquads");
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_EQ(TheRoom().lastQuad, -1);
 }
 
@@ -122,7 +122,7 @@ TEST_F(RoomLoadTest, MissingRoomKeepsThePreviousOne) {
 class DamagedRoomTest : public test::RoomFixture {
 protected:
     void LoadBytes(const std::string& bytes) {
-        engine.state = 0;
+        engine.state = Engine::stateRunning;
         WriteRoomBytes("damaged", bytes);
         TheRoom().LoadRoom("damaged");
     }
@@ -139,7 +139,7 @@ TEST_F(DamagedRoomTest, TruncatedAnywhereIsReported) {
     // Every cut inside the header, the cells, the lights and the entities.
     for (std::size_t length = 0; length + 1 < bytes.size(); length += 97) {
         LoadBytes(bytes.substr(0, length));
-        ASSERT_EQ(engine.state, 2) << "cut at " << length;
+        ASSERT_EQ(engine.state, Engine::stateError) << "cut at " << length;
         EXPECT_NE(dialogs.shown.back().find("is truncated!"), std::string::npos) << "cut at " << length;
     }
 }
@@ -159,7 +159,7 @@ TEST_F(DamagedRoomTest, CountsBeyondTheTablesAreReported) {
         bytes[lightCountAt] = static_cast<char>(c.count & 0xFF);
         bytes[lightCountAt + 1] = static_cast<char>((c.count >> 8) & 0xFF);
         LoadBytes(bytes);
-        EXPECT_EQ(engine.state, 2);
+        EXPECT_EQ(engine.state, Engine::stateError);
         EXPECT_NE(dialogs.shown.back().find(c.message), std::string::npos) << dialogs.shown.back();
     }
 }
@@ -167,7 +167,7 @@ TEST_F(DamagedRoomTest, CountsBeyondTheTablesAreReported) {
 TEST_F(DamagedRoomTest, TooManyEntitiesAndAnUnknownClassStopReading) {
     RoomData data;
     FillRoom(data, false);
-    while (data.entities.size() <= Room::entityCount) data.entities.push_back(CreateEntity(2007));
+    while (data.entities.size() <= Room::entityCount) data.entities.push_back(CreateEntity(TYPUS_MARKER));
     WriteRoom("crowded", data);
     TheRoom().LoadRoom("crowded");
     ASSERT_FALSE(dialogs.shown.empty());
@@ -177,13 +177,13 @@ TEST_F(DamagedRoomTest, TooManyEntitiesAndAnUnknownClassStopReading) {
 
 TEST_F(DamagedRoomTest, UnknownClassStopsReadingWithTheFileAndTheClass) {
     RoomData odd;
-    odd.entities.push_back(CreateEntity(2007));
-    odd.entities.push_back(CreateEntity(2007));
+    odd.entities.push_back(CreateEntity(TYPUS_MARKER));
+    odd.entities.push_back(CreateEntity(TYPUS_MARKER));
     odd.entities.back()->typus = 2010;
-    odd.entities.push_back(CreateEntity(2007));
+    odd.entities.push_back(CreateEntity(TYPUS_MARKER));
     odd.entities.back()->name = "AFTER";
     WriteRoom("odd", odd);
-    engine.state = 0;
+    engine.state = Engine::stateRunning;
     TheRoom().LoadRoom("odd");
     EXPECT_EQ(dialogs.shown.back(), "QB Engine Error|QB_ROOM: Room file './data/world/room/odd.rer' holds an entity of "
                                     "unknown typus (2010), reading stopped!");
@@ -195,7 +195,7 @@ TEST_F(RoomLoadTest, ClassZeroIsAFreeSlotAndReadingGoesOn) {
     RoomData data;
     data.entities.push_back(CreateEntity(0));
     data.entities.back()->name = "FREE";
-    data.entities.push_back(CreateEntity(2007));
+    data.entities.push_back(CreateEntity(TYPUS_MARKER));
     data.entities.back()->name = "AFTER";
     WriteRoom("free", data);
     TheRoom().LoadRoom("free");
@@ -209,19 +209,19 @@ TEST_F(RoomLoadTest, ClassZeroIsAFreeSlotAndReadingGoesOn) {
 // The base unit and enemy classes carry the unit record like the placed
 // kinds: a mutant's record read under their typus lands in the same fields.
 TEST_F(RoomLoadTest, BaseUnitClassesReadTheUnitRecord) {
-    for (const std::int16_t typus : {3000, 3100}) {
+    for (const std::int16_t typus : {TYPUS_UNIT, TYPUS_ENEMY}) {
         RoomData data;
-        auto mutant = CreateEntity(3101);
+        auto mutant = CreateEntity(TYPUS_MUTANT);
         static_cast<Unit&>(*mutant).targetName = "HERO";
         static_cast<Unit&>(*mutant).deathTrigger = "LAST";
         mutant->modelName = "";
         mutant->typus = typus;
         data.entities.push_back(std::move(mutant));
-        data.entities.push_back(CreateEntity(2007));
+        data.entities.push_back(CreateEntity(TYPUS_MARKER));
         data.entities.back()->name = "AFTER";
         WriteRoom("units", data);
         TheRoom().LoadRoom("units");
-        ASSERT_EQ(engine.state, 0) << dialogs.shown.back();
+        ASSERT_EQ(engine.state, Engine::stateRunning) << dialogs.shown.back();
         const auto* unit = dynamic_cast<const Unit*>(&TheRoom().Slot(0));
         ASSERT_NE(unit, nullptr) << typus;
         EXPECT_EQ(unit->typus, typus);
@@ -246,7 +246,7 @@ TEST_F(DamagedRoomTest, QuadsNotReadWholeAreNotInUse) {
     // Cut inside the second quad's head, then inside its body.
     for (const std::size_t cut : {secondQuad + 20, secondQuad + 350}) {
         LoadBytes(good.substr(0, cut));
-        EXPECT_EQ(engine.state, 2) << cut;
+        EXPECT_EQ(engine.state, Engine::stateError) << cut;
         EXPECT_TRUE(TheRoom().quads[0].IsUsed()) << cut;
         EXPECT_FALSE(TheRoom().quads[1].IsUsed()) << cut;
         EXPECT_EQ(TheRoom().lastQuad, 0) << cut;

@@ -82,7 +82,7 @@ protected:
             TheRoom().ReplaceSlot(TheRoom().lastEntity + 1, std::move(listener));
             TheRoom().RecountEntities();
         }
-        hero = static_cast<Unit*>(TheRoom().SpawnEntity(Room::heroTypus, {}, {}, 1.0f));
+        hero = static_cast<Unit*>(TheRoom().SpawnEntity(TYPUS_HERO, {}, {}, 1.0f));
         hero->modelName = "";
         TheRoom().hero = TheRoom().RefTo(hero);
     }

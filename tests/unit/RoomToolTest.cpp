@@ -67,7 +67,7 @@ void FillOddRoom(RoomData& room) {
     for (const EntityClass& entityClass : EntityClasses()) room.entities.push_back(entityClass.create());
     room.entities[0]->name = "a\\b";
     // A free slot's record, which the game reads and skips.
-    room.entities.push_back(CreateEntity(freeTypus));
+    room.entities.push_back(CreateEntity(TYPUS_FREE));
     room.entities.back()->name = "free";
     room.hasQuads = true;
     WorldQuad& quad = *room.quads.emplace_back(std::make_unique<WorldQuad>());
@@ -284,15 +284,15 @@ TEST(RoomToolTest, ARoomTooCostlyToBakeIsRefused) {
 
 TEST(RoomCheckTest, ListsEveryProblemWithItsEntity) {
     RoomData room;
-    auto& tile = static_cast<Tile&>(*room.entities.emplace_back(CreateEntity(1000)));
+    auto& tile = static_cast<Tile&>(*room.entities.emplace_back(CreateEntity(TYPUS_TILE)));
     tile.name = "crate";
     tile.shape = 2;
     tile.shapeSize = {1.0f, 1.0f, 0.0f};
-    auto& sound = static_cast<SoundEntity&>(*room.entities.emplace_back(CreateEntity(2004)));
+    auto& sound = static_cast<SoundEntity&>(*room.entities.emplace_back(CreateEntity(TYPUS_SOUND)));
     sound.name = "rain";
     sound.repeatMode = 1;
     sound.source = 3;
-    auto& variable = static_cast<VariableEntity&>(*room.entities.emplace_back(CreateEntity(2009)));
+    auto& variable = static_cast<VariableEntity&>(*room.entities.emplace_back(CreateEntity(TYPUS_VARIABLE)));
     variable.name = "counter";
     variable.variable = 200;
     Light& lamp = room.lights.emplace_back();
@@ -300,7 +300,7 @@ TEST(RoomCheckTest, ListsEveryProblemWithItsEntity) {
     lamp.effect = 3;
     lamp.effectSpeed = 0.0f;
     // Markers of one name would be problems of their own.
-    for (int k = 0; k < 130; ++k) room.entities.emplace_back(CreateEntity(2007))->name = "MARKER " + std::to_string(k);
+    for (int k = 0; k < 130; ++k) room.entities.emplace_back(CreateEntity(TYPUS_MARKER))->name = "MARKER " + std::to_string(k);
 
     const std::vector<std::string> problems = CheckRoom(room, RoomFileResult{});
     const auto mentions = [&](const std::string& text) {
@@ -317,13 +317,13 @@ TEST(RoomCheckTest, ListsEveryProblemWithItsEntity) {
 
 TEST(RoomCheckTest, TruncatedAndUnknownClassAreProblems) {
     RoomData good;
-    good.entities.push_back(CreateEntity(2007));
+    good.entities.push_back(CreateEntity(TYPUS_MARKER));
     const std::string bytes = Bytes(good);
     RoomData cut;
     EXPECT_EQ(CheckRoom(cut, Parse(bytes.substr(0, bytes.size() - 10), cut)).front(), "Room file 'room' is truncated!");
 
     RoomData oddOne;
-    oddOne.entities.push_back(CreateEntity(2007));
+    oddOne.entities.push_back(CreateEntity(TYPUS_MARKER));
     oddOne.entities.back()->typus = 2011;
     RoomData read;
     const auto problems = CheckRoom(read, Parse(Bytes(oddOne), read));
@@ -400,7 +400,7 @@ protected:
         Put("sound/rain.wav", "");
         Put("data/world/messages/hello.txt", "[MESSAGE_TEXT]\nHello\n\n");
         RoomData hall;
-        hall.entities.push_back(CreateEntity(2007));
+        hall.entities.push_back(CreateEntity(TYPUS_MARKER));
         hall.entities.back()->name = "MARKER FROM YARD";
         WriteRoom("hall", hall);
     }

@@ -249,9 +249,9 @@ class GameSaveTest : public test::PlayFixture {
 protected:
     GameSaveTest() : PlayFixture({}) {
         roomtool::RoomData hall;
-        Entity& start = *hall.entities.emplace_back(CreateEntity(2007));
+        Entity& start = *hall.entities.emplace_back(CreateEntity(TYPUS_MARKER));
         start.name = "MARKER START";
-        Entity& roomHero = *hall.entities.emplace_back(CreateEntity(Room::heroTypus));
+        Entity& roomHero = *hall.entities.emplace_back(CreateEntity(TYPUS_HERO));
         // Without models in this folder the hero's model is reported missing
         // when the room loads; the game goes on through the test.
         roomHero.name = "hero";
@@ -343,7 +343,7 @@ TEST_P(RefusedLoadTest, LeavesTheGameAsItWas) {
     EXPECT_EQ(TheGame().variables[5], 8);
     EXPECT_EQ(TheGame().player->health, 64);
     EXPECT_EQ(TheGame().gameState, STATE_PLAY);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_NE(Log().find(GetParam().notice), std::string::npos) << Log();
     ASSERT_TRUE(Box().Showing());
     EXPECT_EQ(Box().lines[0].substr(0, 25), std::string(GetParam().notice).substr(0, 25));

@@ -226,7 +226,7 @@ TEST_F(SoundSystemTest, RoomSoundsFollowTheGlobalOnesAndGoWithTheRoom) {
     EXPECT_EQ(sound.lastGlobalSound, 1);
     EXPECT_NE(Log().find("1 Sounds loaded!"), std::string::npos);
     for (int i = 0; i < 2; ++i) {
-        auto* drip = static_cast<SoundEntity*>(TheRoom().SpawnEntity(2004, {}, {}, 1.0f));
+        auto* drip = static_cast<SoundEntity*>(TheRoom().SpawnEntity(TYPUS_SOUND, {}, {}, 1.0f));
         drip->soundName = "room/drip";
     }
     sound.LoadRoomSounds();
@@ -239,7 +239,7 @@ TEST_F(SoundSystemTest, RoomSoundsFollowTheGlobalOnesAndGoWithTheRoom) {
     EXPECT_NE(Log().find(" Sound deleted: 'room/drip'"), std::string::npos);
     sound.LoadRoomSounds();
     EXPECT_EQ(sound.lastSound, 3);  // the next room starts behind the global ones again
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 TEST_F(SoundSystemTest, SoundOffStartsNothingAndReportsNothing) {
@@ -249,7 +249,7 @@ TEST_F(SoundSystemTest, SoundOffStartsNothingAndReportsNothing) {
     EXPECT_EQ(Log().find("Sound"), std::string::npos);
     sound.PlayFlat("no/such/sound", 100);
     EXPECT_TRUE(sound.TakeStarted().empty());
-    auto* ambience = static_cast<SoundEntity*>(TheRoom().SpawnEntity(2004, {}, {}, 1.0f));
+    auto* ambience = static_cast<SoundEntity*>(TheRoom().SpawnEntity(TYPUS_SOUND, {}, {}, 1.0f));
     ambience->soundName = "no/such/file";
     sound.LoadRoomSounds();
     sound.DeleteRoomSounds();
@@ -271,7 +271,7 @@ TEST_F(SoundSystemTest, AnUnreadableSampleStaysSilentAndTheGameGoesOn) {
     sound.Init();
     EXPECT_NE(Log().find(" Sound file './sound/test/high.wav' cannot be read ("), std::string::npos);
     sound.PlayFlat("test/high", 255);
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_LT(PlayedOut().left, 1e-4);
 }
@@ -283,7 +283,7 @@ TEST_F(SoundSystemTest, WithoutAnOutputTheGameRunsSilent) {
     EXPECT_NE(Log().find(" No sound output (no audio device): the game runs silent."), std::string::npos);
     sound.PlayAt("test/low", {}, 100);
     EXPECT_EQ(sound.TakeStarted(), std::vector<std::string>{"test/low"});
-    EXPECT_EQ(engine.state, 0);
+    EXPECT_EQ(engine.state, Engine::stateRunning);
 }
 
 // An output that notes where the listener was put.
@@ -366,7 +366,7 @@ TEST_F(FootstepSoundTest, TheStepIsHeardInTheMaterialUnderfoot) {
     for (FieldCell& cell : TheRoom().fields) {
         if (&cell == underfoot) cell.material = 6;  // gravel
     }
-    auto* walker = static_cast<Unit*>(TheRoom().SpawnEntity(3000, {1.5f, 0.0f, 1.5f}, {}, 1.0f));
+    auto* walker = static_cast<Unit*>(TheRoom().SpawnEntity(TYPUS_UNIT, {1.5f, 0.0f, 1.5f}, {}, 1.0f));
     walker->Footstep();
     const std::vector<std::string> started = sound.TakeStarted();
     ASSERT_EQ(started.size(), 1u);
@@ -387,7 +387,7 @@ class ChaseFootstepTest : public FootstepSoundTest, public testing::WithParamInt
 // five steps, the mutant lumbers two.
 TEST_P(ChaseFootstepTest, StepsPerChasePeriod) {
     for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
-    auto* hero = static_cast<Unit*>(TheRoom().SpawnEntity(Room::heroTypus, {0, 0, 20}, {}, 1.0f));
+    auto* hero = static_cast<Unit*>(TheRoom().SpawnEntity(TYPUS_HERO, {0, 0, 20}, {}, 1.0f));
     hero->modelName = "";
     TheRoom().hero = TheRoom().RefTo(hero);
     auto& enemy = static_cast<Enemy&>(*TheRoom().SpawnEntity(GetParam().typus, {0, 0, -20}, {}, 1.0f));
@@ -405,7 +405,8 @@ TEST_P(ChaseFootstepTest, StepsPerChasePeriod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChaseFootstepTest,
-                         testing::Values(ChaseCase{"Clawshrimp", 3102, 10, 5}, ChaseCase{"Mutant", 3101, 20, 2}),
+                         testing::Values(ChaseCase{"Clawshrimp", TYPUS_CLAWSHRIMP, 10, 5},
+                                         ChaseCase{"Mutant", TYPUS_MUTANT, 20, 2}),
                          [](const testing::TestParamInfo<ChaseCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -282,14 +282,14 @@ TEST_P(TextureFindTest, GivesTheFirstEntryOfThatExactName) {
     WriteListWithImages({"font/font", "effect/shadow", "font/font", "world/water/water"});
     textures.Init();
     dialogs.shown.clear();
-    engine.state = 0;
+    engine.state = Engine::stateRunning;
 
     EXPECT_EQ(textures.Find(GetParam().wanted), GetParam().index);
     const std::vector<std::string> expected =
         GetParam().index < 0 ? std::vector<std::string>{"QB Engine Error|QB_TEXTURE: Texture '" + GetParam().wanted + "' not found!"}
                              : std::vector<std::string>{};
     EXPECT_EQ(dialogs.shown, expected);
-    EXPECT_EQ(engine.state, GetParam().index < 0 ? 2 : 0);
+    EXPECT_EQ(engine.state, GetParam().index < 0 ? Engine::stateError : Engine::stateRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TextureFindTest,

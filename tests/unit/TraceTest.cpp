@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "RoomTestSupport.h"
+#include "actors/Hero.h"
 #include "actors/Unit.h"
 #include "engine/CommandLine.h"
 #include "world/CameraEntity.h"
@@ -12,17 +13,15 @@
 namespace pelra {
 namespace {
 
-constexpr std::int16_t markerTypus = 2007;
-constexpr std::int16_t cameraTypus = 2001;
 
 class TraceTest : public test::RoomFixture {
 protected:
     Entity& PlaceHero(Vec3 position, Vec3 rotation) {
-        Entity* marker = TheRoom().SpawnEntity(markerTypus, position, rotation, 1.0f);
+        Entity* marker = TheRoom().SpawnEntity(TYPUS_MARKER, position, rotation, 1.0f);
         return *TheRoom().PlaceHero(marker);
     }
     void ActivateCamera(const std::string& name) {
-        auto* camera = static_cast<CameraEntity*>(TheRoom().SpawnEntity(cameraTypus, {}, {}, 1.0f));
+        auto* camera = static_cast<CameraEntity*>(TheRoom().SpawnEntity(TYPUS_CAMERA, {}, {}, 1.0f));
         camera->name = name;
         TheRoom().camera.SetActive(camera);
     }
@@ -41,7 +40,7 @@ TEST_F(TraceTest, PlayingFrameHoldsHeroCameraAndTheVariablesInUse) {
     Entity& hero = PlaceHero({}, {0.0f, 90.0f, 0.0f});
     hero.position = {1.5f, 0.1f, -2.25f};
     hero.hitPoints = 64;
-    dynamic_cast<Unit&>(hero).unitState = 1100;
+    dynamic_cast<Unit&>(hero).unitState = HERO_DRAWING;
     ActivateCamera("camera south");
     TheGame().variables[3] = 5;
     TheGame().variables[Game::variableCount - 1] = -2;

@@ -11,8 +11,6 @@
 namespace pelra {
 namespace {
 
-constexpr std::int16_t mutantTypus = 3101;
-constexpr std::int16_t markerTypus = 2007;
 constexpr int keyUp = 200;
 constexpr int keyDown = 208;
 constexpr int keyLeft = 203;
@@ -33,7 +31,7 @@ protected:
 };
 
 TEST_F(UnitTest, DamageKillsOnceAndACorpseOnlyLosesHitPoints) {
-    Unit& mutant = SpawnUnit(3000, {});
+    Unit& mutant = SpawnUnit(TYPUS_UNIT, {});
     mutant.hitPoints = 10;
     EXPECT_FALSE(mutant.TakeDamage(0, 4));
     EXPECT_TRUE(mutant.TakeDamage(0, 6));
@@ -42,15 +40,15 @@ TEST_F(UnitTest, DamageKillsOnceAndACorpseOnlyLosesHitPoints) {
     EXPECT_EQ(mutant.hitPoints, -5);
     mutant.hitPoints = 3;
     mutant.Hit(nullptr, {}, 1, 3);
-    EXPECT_EQ(mutant.unitState, 2100);
+    EXPECT_EQ(mutant.unitState, UNIT_DYING);
     mutant.SetState(0, 0.0f);
     mutant.Hit(nullptr, {}, 1, 3);
-    EXPECT_EQ(mutant.unitState, 0);  // no second death
+    EXPECT_EQ(mutant.unitState, UNIT_IDLE);  // no second death
     EXPECT_FALSE(mutant.AcceptsHit(nullptr, {}, 1, 3));
 }
 
 TEST_F(UnitTest, StateTimerCrossesZeroInTheFirstFrameAndAHeadStartSkipsMarks) {
-    Unit& mutant = SpawnUnit(mutantTypus, {});
+    Unit& mutant = SpawnUnit(TYPUS_MUTANT, {});
     mutant.SetState(1, 0.0f);
     engine.Advance(mutant.stateTime);
     EXPECT_TRUE(mutant.StateCrossed(0.0f));
@@ -73,11 +71,11 @@ class PerceptionTest : public UnitTest, public testing::WithParamInterface<Perce
 // The watcher stands at the origin facing -z with the default sight cone of
 // 45 degrees each way, 99 units ahead, and a near sense of 2 units.
 TEST_P(PerceptionTest, SightConeAndNearSense) {
-    Unit& watcher = SpawnUnit(mutantTypus, {});
+    Unit& watcher = SpawnUnit(TYPUS_MUTANT, {});
     watcher.usesSight = GetParam().sight;
     watcher.usesNearSense = GetParam().nearSense;
     watcher.sightHalfAngle = GetParam().halfAngle;
-    Unit& other = SpawnUnit(mutantTypus, GetParam().other);
+    Unit& other = SpawnUnit(TYPUS_MUTANT, GetParam().other);
     EXPECT_EQ(watcher.Perceives(other), GetParam().perceived);
 }
 
@@ -96,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PerceptionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UnitTest, NearestTargetOfTheTeamWithTheLowerSlotWinningATie) {
-    Unit& hero = SpawnUnit(Room::heroTypus, {});
-    Unit& first = SpawnUnit(mutantTypus, {3, 0, -4});
-    SpawnUnit(mutantTypus, {-3, 0, -4});
-    Unit& far = SpawnUnit(mutantTypus, {0, 0, -20});
+    Unit& hero = SpawnUnit(TYPUS_HERO, {});
+    Unit& first = SpawnUnit(TYPUS_MUTANT, {3, 0, -4});
+    SpawnUnit(TYPUS_MUTANT, {-3, 0, -4});
+    Unit& far = SpawnUnit(TYPUS_MUTANT, {0, 0, -20});
     EXPECT_EQ(hero.FindNearestPerceived(2), &first);
     EXPECT_EQ(hero.FindNearestPerceived(1), nullptr);  // never itself
     first.hitPoints = 0;
@@ -112,8 +110,8 @@ TEST_F(UnitTest, NearestTargetOfTheTeamWithTheLowerSlotWinningATie) {
 }
 
 TEST_F(UnitTest, TargetThatDiesLeavesOrIsNoUnitIsDropped) {
-    Unit& hero = SpawnUnit(Room::heroTypus, {});
-    Unit& mutant = SpawnUnit(mutantTypus, {0, 0, -3});
+    Unit& hero = SpawnUnit(TYPUS_HERO, {});
+    Unit& mutant = SpawnUnit(TYPUS_MUTANT, {0, 0, -3});
     hero.AcquireTarget(2);
     ASSERT_TRUE(hero.HasTarget());
     mutant.hitPoints = 0;
@@ -122,19 +120,19 @@ TEST_F(UnitTest, TargetThatDiesLeavesOrIsNoUnitIsDropped) {
     mutant.hitPoints = 10;
     hero.AcquireTarget(2);
     mutant.Remove();
-    SpawnUnit(mutantTypus, {0, 0, -3});  // into the same slot
+    SpawnUnit(TYPUS_MUTANT, {0, 0, -3});  // into the same slot
     EXPECT_FALSE(hero.HasTarget());
     EXPECT_EQ(hero.AimPoint().z, 0.0f);
     EXPECT_EQ(hero.AimPitch(), 0.0f);
     // A marker named as the target, say.
-    hero.target = TheRoom().RefTo(TheRoom().SpawnEntity(markerTypus, {0, 0, -3}, {}, 1.0f));
+    hero.target = TheRoom().RefTo(TheRoom().SpawnEntity(TYPUS_MARKER, {0, 0, -3}, {}, 1.0f));
     EXPECT_FALSE(hero.HasTarget());
     EXPECT_FALSE(hero.target.IsSet());
 }
 
 TEST_F(UnitTest, ReachAndAim) {
-    Unit& mutant = SpawnUnit(mutantTypus, {});
-    Unit& hero = SpawnUnit(Room::heroTypus, {0, 0, -2});
+    Unit& mutant = SpawnUnit(TYPUS_MUTANT, {});
+    Unit& hero = SpawnUnit(TYPUS_HERO, {0, 0, -2});
     mutant.target = TheRoom().RefTo(&hero);
     EXPECT_TRUE(mutant.InReach(1.6f, 45.0f));   // 2 < 1.6 + 0.5
     EXPECT_FALSE(mutant.InReach(1.5f, 45.0f));  // 2 is not below 1.5 + 0.5
@@ -153,7 +151,7 @@ TEST_F(UnitTest, ReachAndAim) {
 }
 
 TEST_F(UnitTest, CollisionBodiesOfLivingUnitsOnly) {
-    Unit& mutant = SpawnUnit(mutantTypus, {});  // cylinder 0.4 wide, 2.0 high
+    Unit& mutant = SpawnUnit(TYPUS_MUTANT, {});  // cylinder 0.4 wide, 2.0 high
     Vec3 body{0.5f, 0.0f, 0.0f};
     EXPECT_TRUE(mutant.Collide(body, {2, 0, 0}, 0.3f, true));
     EXPECT_NEAR(body.x, 0.7f, 1e-5f);
@@ -169,7 +167,7 @@ TEST_F(UnitTest, CollisionBodiesOfLivingUnitsOnly) {
 }
 
 TEST_F(UnitTest, ActivationConditionAndMemory) {
-    Unit& hidden = SpawnUnit(mutantTypus, {});
+    Unit& hidden = SpawnUnit(TYPUS_MUTANT, {});
     hidden.conditionVariable = 5;
     hidden.conditionType = 0;
     hidden.conditionValue = 1;
@@ -177,27 +175,28 @@ TEST_F(UnitTest, ActivationConditionAndMemory) {
     EXPECT_FALSE(hidden.visible);
     EXPECT_FALSE(hidden.active);
 
-    Unit& remembered = SpawnUnit(mutantTypus, {1, 0, 2}, 30.0f);
+    Unit& remembered = SpawnUnit(TYPUS_MUTANT, {1, 0, 2}, 30.0f);
     remembered.memorySlot = 3;
     EXPECT_TRUE(remembered.UpdateActivation());
     EXPECT_EQ(remembered.position.z, 2.0f);  // a first visit keeps the room's values
     remembered.position = {5, 0, 5};
     remembered.hitPoints = 0;
     remembered.StoreMemory();
-    Unit& again = SpawnUnit(mutantTypus, {1, 0, 2});
+    Unit& again = SpawnUnit(TYPUS_MUTANT, {1, 0, 2});
     again.memorySlot = 3;
     again.UpdateActivation();
     EXPECT_EQ(again.position.x, 5.0f);
     EXPECT_EQ(again.hitPoints, 0);
-    EXPECT_EQ(again.unitState, 2101);
+    EXPECT_EQ(again.unitState, UNIT_LYING_DEAD);
 }
 
 // The hero, placed at a marker at the origin facing -z, steered by the keys.
 class HeroTest : public UnitTest {
 protected:
     HeroTest() {
-        Entity* marker = TheRoom().SpawnEntity(markerTypus, {}, {}, 1.0f);
-        auto& spawned = static_cast<Hero&>(*TheRoom().SpawnEntity(Room::heroTypus, marker->position, marker->rotation, 1.0f));
+        Entity* marker = TheRoom().SpawnEntity(TYPUS_MARKER, {}, {}, 1.0f);
+        Entity* placed = TheRoom().SpawnEntity(TYPUS_HERO, marker->position, marker->rotation, 1.0f);
+        auto& spawned = static_cast<Hero&>(*placed);
         spawned.modelName = "";
         spawned.Init();
         hero = &spawned;
@@ -222,25 +221,26 @@ TEST_F(HeroTest, WalkCyclesThenStopsOnTheMatchingFoot) {
         Frame({keyUp});
         states.push_back(hero->unitState);
     }
-    EXPECT_EQ(states, (std::vector<std::int16_t>{2, 2, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(states, (std::vector<std::int16_t>{HERO_STARTING, HERO_STARTING, HERO_WALKING, HERO_WALKING, HERO_WALKING,
+                                                 HERO_WALKING, HERO_WALKING, HERO_WALKING, HERO_WALKING}));
     EXPECT_EQ(hero->stepCounter, 0);  // two cycles ended
     EXPECT_NEAR(hero->position.z, -(2 * 0.1273f + 6 * 0.19f), 1e-4f);
     for (int frame = 0; frame < 5; ++frame) Frame();
-    EXPECT_EQ(hero->unitState, 3);
+    EXPECT_EQ(hero->unitState, HERO_STOPPING);
     EXPECT_EQ(hero->stepCounter, 1);
     Frame();
     EXPECT_EQ(hero->animState.name, "startwalk");
-    EXPECT_EQ(hero->animState.mode, 2);
+    EXPECT_EQ(hero->animState.mode, ANIMATION_BACKWARD);
     Frame();
-    EXPECT_EQ(hero->unitState, 0);
+    EXPECT_EQ(hero->unitState, HERO_STANDING);
     EXPECT_NEAR(hero->position.z, -(4 * 0.1273f + 11 * 0.19f), 1e-4f);
     EXPECT_NEAR(hero->position.x, 0.0f, 1e-5f);
 }
 
 TEST_F(HeroTest, WalkingBackwardPlaysTheWalkInReverse) {
     for (int frame = 0; frame < 5; ++frame) Frame({keyDown});
-    EXPECT_EQ(hero->unitState, 1);
-    EXPECT_EQ(hero->animState.mode, 2);
+    EXPECT_EQ(hero->unitState, HERO_WALKING);
+    EXPECT_EQ(hero->animState.mode, ANIMATION_BACKWARD);
     EXPECT_GT(hero->position.z, 0.5f);
 }
 
@@ -253,7 +253,7 @@ TEST_F(HeroTest, TurnsThirtyDegreesATimeUnitAtAnyGameSpeed) {
     EXPECT_FLOAT_EQ(hero->rotation.y, 0.0f);
     Frame({keyRight});
     EXPECT_FLOAT_EQ(hero->rotation.y, 300.0f);
-    hero->SetState(1000, 0.0f);
+    hero->SetState(HERO_COMBAT_STANCE, 0.0f);
     Frame({keyRight});
     EXPECT_FLOAT_EQ(hero->rotation.y, 300.0f);  // in combat the weapon turns it
     EXPECT_EQ(hero->moveSide, 4);
@@ -261,7 +261,7 @@ TEST_F(HeroTest, TurnsThirtyDegreesATimeUnitAtAnyGameSpeed) {
 
 TEST_F(HeroTest, WithoutAWeaponSpaceDoesNothing) {
     Frame({57});
-    EXPECT_EQ(hero->unitState, 0);
+    EXPECT_EQ(hero->unitState, HERO_STANDING);
 }
 
 TEST_F(HeroTest, WallStopsTheWalk) {
@@ -272,22 +272,22 @@ TEST_F(HeroTest, WallStopsTheWalk) {
 
 TEST_F(HeroTest, HitThenBackToStandingAndDeath) {
     hero->Hit(nullptr, {}, 2, 30);
-    EXPECT_EQ(hero->unitState, 2000);
+    EXPECT_EQ(hero->unitState, HERO_HIT);
     EXPECT_EQ(hero->hitPoints, 70);
     EXPECT_EQ(hero->animState.name, "hit");
     for (int frame = 0; frame < 5; ++frame) Frame();
-    EXPECT_EQ(hero->unitState, 0);
-    hero->SetState(1000, 0.0f);
+    EXPECT_EQ(hero->unitState, HERO_STANDING);
+    hero->SetState(HERO_COMBAT_STANCE, 0.0f);
     hero->Hit(nullptr, {}, 2, 10);
-    EXPECT_EQ(hero->unitState, 2001);
+    EXPECT_EQ(hero->unitState, HERO_HIT_IN_COMBAT);
     for (int frame = 0; frame < 5; ++frame) Frame();
-    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_EQ(hero->unitState, HERO_COMBAT_STANCE);
     hero->Hit(nullptr, {}, 2, 60);
     EXPECT_EQ(hero->hitPoints, 0);
-    EXPECT_EQ(hero->unitState, 2100);
+    EXPECT_EQ(hero->unitState, HERO_DYING);
     EXPECT_EQ(hero->animState.name, "die");
     for (int frame = 0; frame < 10; ++frame) Frame({keyUp});
-    EXPECT_EQ(hero->unitState, 2100);
+    EXPECT_EQ(hero->unitState, HERO_DYING);
 }
 
 TEST_F(HeroTest, ScriptedWaitEndsWithItsAnimationButNeverWaitsOnALoop) {
@@ -303,23 +303,23 @@ TEST_F(HeroTest, ScriptedWaitEndsWithItsAnimationButNeverWaitsOnALoop) {
     engine.modelEngine->LoadSlot(0, "hero");
     hero->modelName = "UNIT_HERO";
     hero->ResolveModel();
-    hero->PlayAnimation("idle", 1, true, 0.5f);
-    hero->SetState(3001, 0.0f);
+    hero->PlayAnimation("idle", ANIMATION_FORWARD, true, 0.5f);
+    hero->SetState(HERO_SCRIPTED, 0.0f);
     Frame();
-    EXPECT_EQ(hero->unitState, 0);
-    hero->PlayAnimation("pickup", 1, false, 2.0f);
-    hero->SetState(3001, 0.0f);
+    EXPECT_EQ(hero->unitState, HERO_STANDING);
+    hero->PlayAnimation("pickup", ANIMATION_FORWARD, false, 2.0f);
+    hero->SetState(HERO_SCRIPTED, 0.0f);
     Frame();
-    EXPECT_EQ(hero->unitState, 3001);
+    EXPECT_EQ(hero->unitState, HERO_SCRIPTED);
     for (int frame = 0; frame < 10; ++frame) Frame();
-    EXPECT_EQ(hero->unitState, 0);
+    EXPECT_EQ(hero->unitState, HERO_STANDING);
 }
 
 TEST_F(HeroTest, SwitchingControlSendsTheHeroBackToIdle) {
     for (int frame = 0; frame < 4; ++frame) Frame({keyUp});
-    ASSERT_EQ(hero->unitState, 1);
+    ASSERT_EQ(hero->unitState, HERO_WALKING);
     TheInput().SetControl(false);
-    EXPECT_EQ(hero->unitState, 0);
+    EXPECT_EQ(hero->unitState, HERO_STANDING);
     EXPECT_EQ(hero->animState.name, "idle");
     const Vec3 before = hero->position;
     for (int frame = 0; frame < 4; ++frame) Frame({keyUp, keyLeft});

@@ -109,11 +109,11 @@ protected:
     CombatTest() {
         for (FieldCell& cell : TheRoom().fields) cell.fieldTypus = 1;
         TheGame().SetGameState(STATE_PLAY);
-        Entity* marker = TheRoom().SpawnEntity(2007, {}, {}, 1.0f);
-        hero = static_cast<Hero*>(TheRoom().SpawnEntity(Room::heroTypus, marker->position, {}, 1.0f));
+        Entity* marker = TheRoom().SpawnEntity(TYPUS_MARKER, {}, {}, 1.0f);
+        hero = static_cast<Hero*>(TheRoom().SpawnEntity(TYPUS_HERO, marker->position, {}, 1.0f));
         hero->modelName = "";
         hero->Init();
-        mutant = static_cast<Mutant*>(TheRoom().SpawnEntity(3101, {0, 0, -5}, {0, 180, 0}, 1.0f));
+        mutant = static_cast<Mutant*>(TheRoom().SpawnEntity(TYPUS_MUTANT, {0, 0, -5}, {0, 180, 0}, 1.0f));
         mutant->modelName = "";
         mutant->mayMove = false;
         mutant->mayAttack = false;
@@ -134,11 +134,11 @@ protected:
 
 TEST_F(CombatTest, SpaceDrawsTheGunAndPutsItAway) {
     DrawTheGun();
-    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_EQ(hero->unitState, HERO_COMBAT_STANCE);
     EXPECT_TRUE(hero->HasTarget());
     Frame({keySpace}, 100);
     Frames(6);
-    EXPECT_EQ(hero->unitState, 0);
+    EXPECT_EQ(hero->unitState, HERO_STANDING);
 }
 
 TEST_F(CombatTest, EachShotTakesOneRoundAndHitsTheEnemyAhead) {
@@ -186,9 +186,9 @@ TEST_F(CombatTest, EmptyGunReloadsFromTheReserveInstead) {
     TheHandgun().rounds = 0;
     TheHandgun().reserveRounds = 20;
     Frame({keyLeftCtrl}, 100);
-    EXPECT_EQ(hero->unitState, 1200);
+    EXPECT_EQ(hero->unitState, HERO_RELOADING);
     Frames(11);
-    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_EQ(hero->unitState, HERO_COMBAT_STANCE);
     EXPECT_EQ(TheHandgun().rounds, 15);
     EXPECT_EQ(TheHandgun().reserveRounds, 5);
 }
@@ -230,7 +230,7 @@ TEST_F(GunSoundTest, AnEmptyGunClicksOncePerPressAndFiresNothing) {
     Frames(3, {keyLeftCtrl});
     const std::vector<std::string> clicks(2, "object/weapon/handgun/empty");
     EXPECT_EQ(sound.TakeStarted(), clicks);
-    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_EQ(hero->unitState, HERO_COMBAT_STANCE);
     EXPECT_EQ(TheHandgun().rounds, 0);
     EXPECT_EQ(mutant->hitPoints, 10);
     EXPECT_EQ(SpritesAlive(), 0);
@@ -260,25 +260,25 @@ TEST_P(MacheteStepTest, StepsByTheHeldArrow) {
     hero->modelName = "";
     Frame({keySpace}, 100);
     Frames(6);
-    ASSERT_EQ(hero->unitState, 1000);
+    ASSERT_EQ(hero->unitState, HERO_COMBAT_STANCE);
     hero->target.Clear();
     mutant->Remove();  // nothing to turn toward
     Frame({GetParam().key}, 100);
-    EXPECT_EQ(hero->unitState, 1001);
+    EXPECT_EQ(hero->unitState, HERO_COMBAT_STEP);
     Frame();
     EXPECT_EQ(hero->animState.name, GetParam().animation);
     EXPECT_EQ(hero->animState.mode, GetParam().mode);
     Frames(5);
-    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_EQ(hero->unitState, HERO_COMBAT_STANCE);
     EXPECT_NEAR(hero->position.x, GetParam().moved.x, 1e-3f);
     EXPECT_NEAR(hero->position.z, GetParam().moved.z, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrows, MacheteStepTest,
-                         testing::Values(StepCase{"Forward", keyUp, "step", 1, {0, 0, -1.0f}},
-                                         StepCase{"Backward", 208, "step", 2, {0, 0, 1.0f}},
-                                         StepCase{"Left", keyLeft, "sidestep", 2, {-1.0f, 0, 0}},
-                                         StepCase{"Right", 205, "sidestep", 1, {1.0f, 0, 0}}),
+                         testing::Values(StepCase{"Forward", keyUp, "step", ANIMATION_FORWARD, {0, 0, -1.0f}},
+                                         StepCase{"Backward", 208, "step", ANIMATION_BACKWARD, {0, 0, 1.0f}},
+                                         StepCase{"Left", keyLeft, "sidestep", ANIMATION_BACKWARD, {-1.0f, 0, 0}},
+                                         StepCase{"Right", 205, "sidestep", ANIMATION_FORWARD, {1.0f, 0, 0}}),
                          [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 class DyingHeroTest : public CombatTest {
@@ -290,7 +290,7 @@ protected:
         hero->Hit(mutant, hero->position, 2, 200);
     }
     void ExpectStillDying() {
-        EXPECT_EQ(hero->unitState, Hero::dyingState);
+        EXPECT_EQ(hero->unitState, HERO_DYING);
         EXPECT_EQ(hero->hitPoints, 0);
     }
 };
@@ -319,10 +319,10 @@ TEST_F(CombatTest, AWeaponWithoutDrawingIsDrawnAndPutAwayAtOnce) {
     ThePlayer().SelectWeapon(4);
     Frame({keySpace}, 100);
     Frames(2);
-    EXPECT_EQ(hero->unitState, 1000);
+    EXPECT_EQ(hero->unitState, HERO_COMBAT_STANCE);
     Frame({keySpace}, 100);
     Frames(2);
-    EXPECT_EQ(hero->unitState, 0);
+    EXPECT_EQ(hero->unitState, HERO_STANDING);
 }
 
 // Hurt after entering the room, the hero is healed from what it has left.
@@ -339,7 +339,7 @@ TEST_F(CombatTest, HealingStartsFromTheHerosHealthOfTheMoment) {
 // hero there has the same health and holds the same weapon.
 TEST_F(CombatTest, RoomChangeCarriesHealthAndWeapon) {
     roomtool::RoomData next;
-    Entity& start = *next.entities.emplace_back(CreateEntity(2007));
+    Entity& start = *next.entities.emplace_back(CreateEntity(TYPUS_MARKER));
     start.name = "MARKER START";
     std::filesystem::create_directories(folder.path / "data/world/room/station");
     WriteRoom("station/next", next);

@@ -6,6 +6,7 @@
 
 #include "ToolRun.h"
 #include "AnimationBuilder.h"
+#include "engine/FileIO.h"
 #include "graphics/BmpWriter.h"
 #include "MeshBuilder.h"
 #include "Skeleton.h"
@@ -46,7 +47,9 @@ void DescribeTexts(const ModelSource& source, std::ostringstream& text) {
     text << "[MODEL_DESCRIPTION]\n" << description.title << '\n';
     for (const std::string& line : description.lines) {
         CheckLine(line, "a description line");
-        if (line.size() < 2) Fail("description line '" + line + "' is shorter than 2 characters and would end the list");
+        if (!NameIsSet(line)) {
+            Fail("description line '" + line + "' is shorter than 2 characters and would end the list");
+        }
         text << line << '\n';
     }
     text << '\n';
@@ -57,7 +60,7 @@ void DescribeAnimations(const ModelSource& source, std::ostringstream& text) {
     if (source.animations.size() > largestAnimationCount) Fail("more than 49 animations");
     text << "[MODEL_ANIMATION]\n";
     for (const AnimationSource& animation : source.animations) {
-        if (animation.name.size() < 2) Fail("animation name '" + animation.name + "' is shorter than 2 characters");
+        if (!NameIsSet(animation.name)) Fail("animation name '" + animation.name + "' is shorter than 2 characters");
         CheckLine(animation.name, "an animation name");
         text << animation.name << '\n';
     }
@@ -98,7 +101,7 @@ std::string FileName(const std::string& stem) { return fs::path(stem).filename()
 }  // namespace
 
 std::string DescriptionText(const ModelSource& source) {
-    if (source.name.size() < 2) Fail("the model name must have 2 or more characters");
+    if (!NameIsSet(source.name)) Fail("the model name must have 2 or more characters");
     CheckLine(source.name, "the model name");
     std::ostringstream text;
     text << "[MODEL_BASEDATA]\n" << source.name << '\n' << Number(source.scale) << '\n';

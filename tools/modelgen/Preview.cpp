@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Skinning.h"
+#include "engine/FileIO.h"
 
 namespace pelra::modelgen {
 
@@ -107,7 +108,7 @@ void DrawModel(Target& target, const BuiltModel& model, const std::vector<V3>& p
         const ms3d::Material& material = model.mesh.materials[static_cast<std::size_t>(std::max<int>(0, group.material))];
         const Pattern* pattern = nullptr;
         const auto skin = static_cast<std::size_t>(SkinIndex(material));
-        if (material.texture.size() >= 2 && skin < model.skins.size()) pattern = &model.skins[skin].pattern;
+        if (NameIsSet(material.texture) && skin < model.skins.size()) pattern = &model.skins[skin].pattern;
         std::array<Corner, 3> corners;
         for (int i = 0; i < 3; ++i) {
             corners[i] = {ToView(positions[triangle.vertices[i]], yaw, pitch), triangle.s[i], 1.0 - triangle.t[i]};

@@ -2,13 +2,15 @@
 
 #include <stdexcept>
 
+#include "engine/FileIO.h"
+
 namespace pelra::modelgen {
 
 Skeleton::Skeleton(const std::vector<JointSource>& list) : joints(list) {
     if (joints.size() > largestCount) throw std::runtime_error("more than 127 joints");
     for (std::size_t i = 0; i < joints.size(); ++i) {
         const JointSource& joint = joints[i];
-        if (joint.name.size() < 2 || joint.name.size() > longestName) {
+        if (!NameIsSet(joint.name) || joint.name.size() > longestName) {
             throw std::runtime_error("joint name '" + joint.name + "' must have 2 to 31 characters");
         }
         if (Index(joint.name) != static_cast<int>(i)) throw std::runtime_error("joint '" + joint.name + "' is given twice");

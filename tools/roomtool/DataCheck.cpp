@@ -5,6 +5,7 @@
 
 #include "RecordFields.h"
 #include "RoomCheck.h"
+#include "engine/FileIO.h"
 #include "interface/MessageBox.h"
 #include "world/EntityFactory.h"
 
@@ -22,7 +23,7 @@ std::set<std::string> CheckTileModels(const RoomData& room, const GameData& data
     std::set<std::string> names;
     for (std::size_t k = 0; k < room.header.tileModels.size(); ++k) {
         const std::string& stem = room.header.tileModels[k];
-        if (!IsSet(stem)) continue;
+        if (!NameIsSet(stem)) continue;
         if (!data.HasTileModel(stem)) {
             problems.push_back("tileModels " + std::to_string(k) + " " + Quoted(stem) +
                                ": no model file data/model/world/" + stem + ".ms3d");
@@ -35,7 +36,7 @@ std::set<std::string> CheckTileModels(const RoomData& room, const GameData& data
 
 void CheckSky(const RoomData& room, const GameData& data, std::vector<std::string>& problems) {
     const std::string& sky = room.header.skyTexture;
-    if (!IsSet(sky)) return;
+    if (!NameIsSet(sky)) return;
     const std::size_t listed = data.ListedTexturesFrom(sky);
     if (listed == 0) {
         problems.push_back("header: skyTexture " + Quoted(sky) + " is not in the texture list art/loadtexture.ini");
@@ -93,13 +94,13 @@ private:
     }
 
     void Model(const std::string& field, const std::string& name) {
-        if (!IsSet(name) || data.IsListedModel(name) || tileModelNames.contains(name)) return;
+        if (!NameIsSet(name) || data.IsListedModel(name) || tileModelNames.contains(name)) return;
         Problem(field, name, "names no model of the model list data/model/loadmodel.ini nor of the room's tileModels");
     }
 
     // The room comes before the marker in both classes' records.
     void Destination(const std::string& room, const std::string& marker) {
-        if (!IsSet(room)) return;
+        if (!NameIsSet(room)) return;
         const std::set<std::string>* names = data.RoomEntityNames(room);
         if (names == nullptr) {
             Problem("targetRoom", room, "has no room file data/world/room/" + room + ".rer");

@@ -9,9 +9,6 @@
 
 namespace pelra::roomtool {
 
-// Names shorter than 2 characters count as not set, as the game reads them.
-inline bool IsSet(const std::string& name) { return name.size() >= 2; }
-
 inline bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }

@@ -18,11 +18,6 @@ namespace pelra::roomtool {
 namespace {
 
 constexpr std::int16_t lightEffectCount = 6;
-constexpr std::int16_t tileTypus = 1000;
-constexpr std::int16_t doorTypus = 1001;
-constexpr std::int16_t soundTypus = 2004;
-constexpr std::int16_t cameraTypus = 2001;
-constexpr std::int16_t heroTypus = 3001;
 constexpr std::int16_t soundAtNamedEntity = 2;
 constexpr std::int16_t cameraIgnoringZone = 2;
 constexpr std::int16_t boxShape = 2;
@@ -115,7 +110,7 @@ bool NamesAnEntity(const std::string& field) {
 // The names the room's entities answer to, the hero's among them: the game
 // places the hero in every room.
 std::set<std::string> EntityNames(const RoomData& room) {
-    std::set<std::string> names{CreateEntity(heroTypus)->name};
+    std::set<std::string> names{CreateEntity(TYPUS_HERO)->name};
     for (const auto& entity : room.entities) {
         if (entity->IsAlive()) names.insert(entity->name);
     }
@@ -125,7 +120,7 @@ std::set<std::string> EntityNames(const RoomData& room) {
 void CheckNames(const RecordFields& fields, const std::set<std::string>& names, const std::string& where,
                 std::vector<std::string>& problems) {
     for (const auto& [field, value] : fields.texts) {
-        if (NamesAnEntity(field) && IsSet(value) && !names.contains(value)) {
+        if (NamesAnEntity(field) && NameIsSet(value) && !names.contains(value)) {
             problems.push_back(where + ": " + field + " '" + value + "' names no entity of the room");
         }
     }
@@ -137,7 +132,7 @@ void CheckSoundSource(const RecordFields& fields, const std::set<std::string>& n
                       std::vector<std::string>& problems) {
     if (fields.numbers.at("source") != soundAtNamedEntity) return;
     const std::string sourceName = fields.Text("sourceName");
-    if (!IsSet(sourceName)) {
+    if (!NameIsSet(sourceName)) {
         problems.push_back(where + ": sourceName is not set, but source 2 plays at the entity it names");
     } else if (!names.contains(sourceName)) {
         problems.push_back(where + ": sourceName '" + sourceName + "' names no entity of the room");
@@ -147,16 +142,16 @@ void CheckSoundSource(const RecordFields& fields, const std::set<std::string>& n
 // Rules for particular classes.
 void CheckEntityRules(Entity& entity, const RecordFields& fields, const std::set<std::string>& names,
                       const std::string& where, std::vector<std::string>& problems) {
-    if (entity.typus == tileTypus || entity.typus == doorTypus) {
+    if (entity.typus == TYPUS_TILE || entity.typus == TYPUS_DOOR) {
         const Tile& tile = static_cast<const Tile&>(entity);
         if (tile.shape == boxShape && tile.shapeSize.z == 0.0f) {
             problems.push_back(where + ": a box shape needs a half-depth (shapeSize z) other than 0");
         }
     }
-    if (entity.typus == soundTypus && fields.numbers.at("repeatMode") != 0 && fields.numbers.at("source") == 3) {
+    if (entity.typus == TYPUS_SOUND && fields.numbers.at("repeatMode") != 0 && fields.numbers.at("source") == 3) {
         problems.push_back(where + ": a repeating sound has no sender to play at (source 3)");
     }
-    if (entity.typus == soundTypus) CheckSoundSource(fields, names, where, problems);
+    if (entity.typus == TYPUS_SOUND) CheckSoundSource(fields, names, where, problems);
 }
 
 // The hero is placed at the first marker of a name; a later one is never
@@ -262,7 +257,7 @@ struct CameraZone {
 void CheckZoneCorners(const RoomData& room, std::vector<std::string>& problems) {
     for (std::size_t k = 0; k < room.entities.size(); ++k) {
         const Entity& entity = *room.entities[k];
-        if (entity.typus != cameraTypus) continue;
+        if (entity.typus != TYPUS_CAMERA) continue;
         RecordFields camera;
         const_cast<Entity&>(entity).DescribeRecord(camera);
         if (camera.numbers.at("cameraMode") == cameraIgnoringZone) continue;
@@ -281,7 +276,7 @@ void CheckZoneCorners(const RoomData& room, std::vector<std::string>& problems) 
 std::vector<CameraZone> CameraZones(const RoomData& room) {
     std::vector<CameraZone> zones;
     for (const auto& entity : room.entities) {
-        if (entity->typus != cameraTypus) continue;
+        if (entity->typus != TYPUS_CAMERA) continue;
         RecordFields camera;
         entity->DescribeRecord(camera);
         if (camera.numbers.at("cameraMode") == cameraIgnoringZone) continue;

@@ -328,11 +328,11 @@ bool Builder::EntityTypus(const Json& object, const std::string& where, std::int
         entityClass = FindEntityClass(static_cast<std::int16_t>(code));
     }
     // Type 0 is a free slot's plain entity: read by the game, never alive.
-    if (entityClass == nullptr && code != freeTypus) {
+    if (entityClass == nullptr && code != TYPUS_FREE) {
         if (object.is_object()) problems.push_back(where + ": 'type' must name an entity class, such as \"TILE\"");
         return false;
     }
-    typus = entityClass != nullptr ? entityClass->typus : freeTypus;
+    typus = entityClass != nullptr ? entityClass->typus : std::int16_t{TYPUS_FREE};
     return true;
 }
 
@@ -340,7 +340,7 @@ void Builder::Entities(const Json& entities) {
     for (std::size_t k = 0; k < entities.size(); ++k) {
         const Json& object = entities[k];
         const std::string where = "entity " + std::to_string(k);
-        std::int16_t typus = freeTypus;
+        std::int16_t typus = TYPUS_FREE;
         if (!EntityTypus(object, where, typus)) continue;
         const EntityClass* entityClass = FindEntityClass(typus);
         Entity& entity = *room.entities.emplace_back(CreateEntity(typus));

@@ -233,7 +233,7 @@ private:
         if (const auto* door = dynamic_cast<const Door*>(&entity)) {
             Box(door->position, door->useSize.x, door->useSize.z, useBox, 2.0f);
             Shape(door->shape, door->position, MathService::Scale(door->shapeSize, door->scale), tileShape);
-            Label(x + 6.0f, y - 10.0f, door->name + (IsSet(door->targetRoom) ? " > " + door->targetRoom : ""), useBox);
+            Label(x + 6.0f, y - 10.0f, door->name + (NameIsSet(door->targetRoom) ? " > " + door->targetRoom : ""), useBox);
         } else if (const auto* tile = dynamic_cast<const Tile*>(&entity)) {
             Shape(tile->shape, tile->position, MathService::Scale(tile->shapeSize, tile->scale), tileShape);
             if (tile->shape == 0) canvas.FillCircle(x, y, 2.5f, tileShape, 0.8f);

@@ -20,6 +20,8 @@
 
 #include "JsonFields.h"
 #include "ToolRun.h"
+#include "engine/FileIO.h"
+#include "graphics/BmpWriter.h"
 #include "Canvas.h"
 #include "Recipes.h"
 #include "engine/DataFiles.h"
@@ -40,7 +42,7 @@ using pelra::tools::Fail;
 using pelra::tools::JsonFields;
 
 void CheckName(const std::string& name) {
-    if (name.size() < 2) Fail("texture name '" + name + "' is shorter than 2 characters");
+    if (!pelra::NameIsSet(name)) Fail("texture name '" + name + "' is shorter than 2 characters");
     if (name.front() == '/' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos) {
         Fail("texture name '" + name + "' must be a plain path below its folder");
     }
