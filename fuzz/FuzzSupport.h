@@ -246,13 +246,9 @@ public:
 // kept in memory only, textures going to a touching device.
 struct WindowlessEngine {
     WindowlessEngine() {
-        engine.fileIO->engine = &engine;
-        TextureManager& textures = *engine.renderer->textures;
-        textures.engine = &engine;
-        textures.renderer = engine.renderer.get();
         auto touching = std::make_unique<TouchingTextureDevice>();
         device = touching.get();
-        textures.device = std::move(touching);
+        engine.renderer->textures->device = std::move(touching);
     }
 
     StoppedClock clock;

@@ -124,10 +124,7 @@ TEST_F(EngineTest, LogFileIsEmptiedAtCreationAndGetsEveryNonEmptyLine) {
     TempFolder folder;
     folder.Write("console.txt", "old run\n");
     engine.LogLine("before the console");
-    Console& console = *engine.renderer->layer2D->console;
-    console.engine = &engine;
-    console.renderer = engine.renderer.get();
-    console.Create();
+    engine.renderer->layer2D->console->Create();
     engine.LogLine("first");
     engine.LogLine("");
     engine.LogLine(" ");

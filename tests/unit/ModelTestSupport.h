@@ -116,15 +116,10 @@ class ModelFixture : public testing::Test {
 protected:
     ModelFixture() {
         std::filesystem::create_directories("data/model");
-        engine.fileIO->engine = &engine;
-        engine.renderer->layer2D->console->engine = &engine;
-        TextureManager& textures = *engine.renderer->textures;
-        textures.engine = &engine;
-        textures.renderer = engine.renderer.get();
+        engine.renderer->layer2D->console->Create();
         auto counting = std::make_unique<CountingTextureDevice>();
         device = counting.get();
-        textures.device = std::move(counting);
-        engine.modelEngine->engine = &engine;
+        engine.renderer->textures->device = std::move(counting);
     }
 
     void WriteMs3d(const std::string& stem, const ms3d::File& file) {
@@ -143,8 +138,7 @@ protected:
     }
     std::unique_ptr<Model> Load(const std::string& stem) {
         auto model = std::make_unique<Model>();
-        model->engine = &engine;
-        model->modelEngine = engine.modelEngine.get();
+        engine.modelEngine->Connect(*model);
         model->Load(stem);
         return model;
     }

@@ -104,7 +104,6 @@ protected:
         WriteTone(folder.path / "sound/test/low.wav", 440.0f, 0.3f);
         WriteTone(folder.path / "sound/test/high.wav", 1320.0f, 0.3f);
         sound.engine = &engine;
-        engine.fileIO->engine = &engine;
         // The view camera at head height looking along -z.
         TheRoom().camera.eye = {0.0f, 2.0f, 0.0f};
         TheRoom().camera.rotation = {};

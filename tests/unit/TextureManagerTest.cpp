@@ -66,9 +66,7 @@ protected:
     TextureManagerTest() {
         std::filesystem::create_directories("art");
         // Every log line reaches console.txt, not only the last fifteen.
-        engine.renderer->layer2D->console->engine = &engine;
-        textures.engine = &engine;
-        textures.renderer = engine.renderer.get();
+        engine.renderer->layer2D->console->Create();
         auto fake = std::make_unique<FakeDevice>();
         device = fake.get();
         textures.device = std::move(fake);
