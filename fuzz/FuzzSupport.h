@@ -230,6 +230,9 @@ public:
         nextName = nextName % 9000 + 1;
         return nextName;
     }
+    std::uint32_t CreateLightmap(std::int32_t width, std::int32_t height, const std::uint8_t* pixels) override {
+        return Create(width, height, 3, pixels, false);
+    }
     void LevelSize(std::uint32_t, std::int32_t& width, std::int32_t& height) override {
         width = lastWidth;
         height = lastHeight;

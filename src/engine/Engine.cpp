@@ -41,7 +41,9 @@ void Engine::Wire() {
     fileIO->engine = this;
 }
 
-Engine::~Engine() = default;
+// The room's quads give their textures back to the renderer's texture
+// device, so the room goes first.
+Engine::~Engine() { room.reset(); }
 
 void Engine::ReadConfig() {
     const std::string path = folders.root + "pelra." + "ini";

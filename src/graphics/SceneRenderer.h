@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "graphics/GlHandle.h"
 #include "graphics/ParticleDrawer.h"
 
 namespace pelra {
@@ -37,7 +38,7 @@ public:
     float lightningTimer = 0.0f;
     float thunderTimer = 0.0f;
     float flash = 0.0f;
-    std::uint32_t quadList = noList;
+    GlHandle<DisplayListFreer, noList> quadList;
     float fadeValue = 1.0f;
     std::int16_t fadeMode = 0;
 

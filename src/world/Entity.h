@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Vec3.h"
+#include "graphics/GlHandle.h"
 
 namespace pelra {
 
@@ -114,7 +115,7 @@ public:
     std::uint8_t animationLoop = 0;
     bool active = true;
     std::int16_t modelIndex = -1;
-    std::uint32_t displayList = noDisplayList;
+    GlHandle<DisplayListFreer, noDisplayList> displayList;
     AnimState animState;
     Vec3 lastPosition;
 };

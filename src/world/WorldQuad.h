@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Vec3.h"
+#include "graphics/TextureManager.h"
 
 namespace pelra {
 
@@ -43,8 +44,9 @@ public:
     bool LightmapSizeValid() const;
     // A lightmap of at least one pixel whose pixels were all read.
     bool HasLightmap() const;
-    // Makes the base texture and the lightmap texture (needs a GL context).
-    // The base texture is that of sameTexture when given, and stays its.
+    // Makes the base texture and the lightmap texture through the texture
+    // device, when it can make textures. The base texture is that of
+    // sameTexture when given, and stays its.
     void BuildTextures(const WorldQuad* sameTexture = nullptr);
     void DeleteTextures();
 
@@ -59,9 +61,8 @@ public:
     std::array<float, 2> kept3{};
     std::array<QuadCorner, 4> corners{};
     std::vector<std::uint8_t> lightmap;
-    std::uint32_t baseTexture = noTexture;
-    bool ownsBaseTexture = true;  // false while it shows another quad's
-    std::uint32_t lightmapTexture = noTexture;
+    GlTexture baseTexture;  // without a freer while it shows another quad's
+    GlTexture lightmapTexture;
 };
 
 }  // namespace pelra

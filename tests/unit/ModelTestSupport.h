@@ -29,6 +29,7 @@ public:
     bool Available() override { return true; }
     std::int32_t MaxSize() override { return 1024; }
     std::uint32_t Create(std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*, bool) override { return nextName++; }
+    std::uint32_t CreateLightmap(std::int32_t, std::int32_t, const std::uint8_t*) override { return nextName++; }
     void LevelSize(std::uint32_t, std::int32_t& width, std::int32_t& height) override { width = height = 1; }
     void Delete(std::uint32_t glName) override { deleted.push_back(glName); }
 

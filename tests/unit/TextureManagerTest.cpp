@@ -44,6 +44,9 @@ public:
         uploads[nextName] = {width, height, channels, mipmapped, std::vector<std::uint8_t>(pixels, pixels + bytes)};
         return nextName++;
     }
+    std::uint32_t CreateLightmap(std::int32_t width, std::int32_t height, const std::uint8_t* pixels) override {
+        return Create(width, height, 3, pixels, false);
+    }
     void LevelSize(std::uint32_t glName, std::int32_t& width, std::int32_t& height) override {
         bound.push_back(glName);
         const auto found = uploads.find(glName);
