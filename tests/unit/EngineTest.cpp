@@ -132,6 +132,18 @@ TEST_F(EngineTest, LogFileIsEmptiedAtCreationAndGetsEveryNonEmptyLine) {
     EXPECT_EQ(folder.Read("console.txt"), "Console created!\nfirst\n \n --- ERROR: QB_TEST: Bad!\n");
 }
 
+// The engine is wired as it is made, but until the console is created a
+// failure (a missing configuration, a window that does not open) leaves the
+// last run's log as it was.
+TEST_F(EngineTest, LinesBeforeTheConsoleIsCreatedLeaveTheLogFileAlone) {
+    TempFolder folder;
+    folder.Write("console.txt", "old run\n");
+    engine.LogLine("before the console");
+    engine.ReportError("QB_TEST", "Early!");
+    EXPECT_EQ(folder.Read("console.txt"), "old run\n");
+    EXPECT_EQ(TheConsole().lines.back().text, " --- ERROR: QB_TEST: Early!");
+}
+
 TEST_F(EngineTest, FileExistsReportsOnlyWhenAsked) {
     TempFolder folder;
     folder.Write("here.ini", "x");
