@@ -15,9 +15,12 @@ namespace pelra {
 namespace {
 
 // Stands in for OpenGL: hands out names from 1 and remembers every lightmap
-// made and every name given back.
+// made and every name given back, the latter where the test can read them
+// after the device has gone.
 class RecordingDevice : public TextureDevice {
 public:
+    explicit RecordingDevice(std::shared_ptr<std::vector<std::uint32_t>> deleted) : deleted(std::move(deleted)) {}
+
     struct Lightmap {
         std::int32_t width;
         std::int32_t height;
@@ -35,12 +38,12 @@ public:
         return nextName++;
     }
     void LevelSize(std::uint32_t, std::int32_t& width, std::int32_t& height) override { width = height = 1; }
-    void Delete(std::uint32_t glName) override { deleted.push_back(glName); }
+    void Delete(std::uint32_t glName) override { deleted->push_back(glName); }
 
+    std::shared_ptr<std::vector<std::uint32_t>> deleted;
     bool available = true;
     std::uint32_t nextName = 1;
     std::map<std::uint32_t, Lightmap> lightmaps;
-    std::vector<std::uint32_t> deleted;
 };
 
 // A used quad of the room with a base texture on disk, and its textures made
@@ -48,7 +51,7 @@ public:
 class QuadTexturesTest : public test::RoomFixture {
 protected:
     QuadTexturesTest() {
-        auto recording = std::make_unique<RecordingDevice>();
+        auto recording = std::make_unique<RecordingDevice>(deleted);
         device = recording.get();
         engine.renderer->textures->device = std::move(recording);
         std::filesystem::create_directories("data/model/world");
@@ -73,6 +76,7 @@ protected:
     }
 
     WorldQuad& quad = TheRoom().quads[0];
+    std::shared_ptr<std::vector<std::uint32_t>> deleted = std::make_shared<std::vector<std::uint32_t>>();
     RecordingDevice* device = nullptr;
 };
 
@@ -97,7 +101,7 @@ TEST_P(LightmapSizeTest, TheLightmapIsUploadedWithItsSizeAndPixelsAndTheQuadKeep
     EXPECT_EQ(quad.lightmapTexture.Get(), name);
     EXPECT_FALSE(quad.baseTexture.Empty());
     EXPECT_NE(quad.baseTexture.Get(), name);
-    EXPECT_TRUE(device->deleted.empty());
+    EXPECT_TRUE(deleted->empty());
     EXPECT_EQ(engine.state, 0);
 }
 
@@ -140,7 +144,7 @@ TEST_F(QuadTexturesTest, BuildingAgainFreesTheTexturesItReplaces) {
 
     quad.BuildTextures();
 
-    EXPECT_EQ(device->deleted, (std::vector<std::uint32_t>{base, lightmap}));
+    EXPECT_EQ(*deleted, (std::vector<std::uint32_t>{base, lightmap}));
     EXPECT_EQ(device->lightmaps.size(), 2u);
     EXPECT_NE(quad.lightmapTexture.Get(), lightmap);
     EXPECT_EQ(device->lightmaps.count(quad.lightmapTexture.Get()), 1u);
@@ -154,7 +158,7 @@ TEST_F(QuadTexturesTest, DeletingFreesEachNameOnceAndLeavesNone) {
     quad.DeleteTextures();
     quad.DeleteTextures();
 
-    EXPECT_EQ(device->deleted, (std::vector<std::uint32_t>{base, lightmap}));
+    EXPECT_EQ(*deleted, (std::vector<std::uint32_t>{base, lightmap}));
     EXPECT_EQ(quad.baseTexture.Get(), WorldQuad::noTexture);
     EXPECT_EQ(quad.lightmapTexture.Get(), WorldQuad::noTexture);
 }
@@ -168,7 +172,7 @@ TEST_F(QuadTexturesTest, AQuadShowingAnothersBaseTextureFreesOnlyItsOwnLightmap)
 
     second.DeleteTextures();
 
-    EXPECT_EQ(device->deleted, std::vector<std::uint32_t>{device->lightmaps.rbegin()->first});
+    EXPECT_EQ(*deleted, std::vector<std::uint32_t>{device->lightmaps.rbegin()->first});
     EXPECT_FALSE(quad.baseTexture.Empty());
 }
 
@@ -180,9 +184,19 @@ TEST_F(QuadTexturesTest, WithoutAContextNothingIsMadeOrFreed) {
     quad.BuildTextures();
 
     EXPECT_EQ(device->lightmaps.size(), lightmaps);
-    EXPECT_TRUE(device->deleted.empty());
+    EXPECT_TRUE(deleted->empty());
     EXPECT_TRUE(quad.lightmapTexture.Empty());
     EXPECT_TRUE(quad.baseTexture.Empty());
+}
+
+TEST_F(QuadTexturesTest, AtEngineShutdownTheQuadsGiveTheirTexturesBackBeforeTheDeviceGoes) {
+    quad.BuildTextures();
+    const std::uint32_t base = quad.baseTexture;
+    const std::uint32_t lightmap = quad.lightmapTexture;
+
+    engine.Shutdown();
+
+    EXPECT_EQ(*deleted, (std::vector<std::uint32_t>{base, lightmap}));
 }
 
 TEST_F(QuadTexturesTest, TheRoomGivesItsQuadsTexturesBackWhenItGoes) {
@@ -192,7 +206,7 @@ TEST_F(QuadTexturesTest, TheRoomGivesItsQuadsTexturesBackWhenItGoes) {
 
     engine.room.reset();
 
-    EXPECT_EQ(device->deleted, (std::vector<std::uint32_t>{base, lightmap}));
+    EXPECT_EQ(*deleted, (std::vector<std::uint32_t>{base, lightmap}));
 }
 
 }  // namespace
