@@ -33,9 +33,6 @@ void BM_LoadDemoModels(benchmark::State& state) {
     std::int64_t models = 0;
     for (auto _ : state) {
         pelra::Engine engine(clock, dialogs);
-        engine.renderer->engine = &engine;
-        engine.renderer->ConnectParts();
-        engine.modelEngine->engine = &engine;
         engine.modelEngine->Init();
         models += engine.modelEngine->lastIndex + 1;
         engine.modelEngine->Shutdown();

@@ -15,6 +15,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
 #include "graphics/Model.h"
+#include "graphics/ModelEngine.h"
 #include "graphics/Ms3dFile.h"
 
 namespace {
@@ -107,7 +108,7 @@ public:
 
     std::unique_ptr<pelra::Model> Load() {
         auto model = std::make_unique<pelra::Model>();
-        model->engine = &engine;
+        engine.modelEngine->Connect(*model);
         model->Load("bench");
         return model;
     }

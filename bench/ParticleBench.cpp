@@ -35,9 +35,6 @@ public:
 // A room without a window; effect textures are known by name only.
 struct EffectRoom {
     EffectRoom() {
-        engine.renderer->engine = &engine;
-        engine.renderer->ConnectParts();
-        engine.room->engine = &engine;
         engine.room->SetUp();
         pelra::TextureManager& textures = *engine.renderer->textures;
         for (const char* name : {"effect/water/rain", "effect/water/splat"}) {

@@ -29,13 +29,7 @@ struct GameEngine {
     GameEngine() {
         Engine& engine = windowless.engine;
         engine.keyboard = &keys;
-        engine.renderer->engine = &engine;
-        engine.renderer->ConnectParts();
-        engine.modelEngine->engine = &engine;
-        engine.room->engine = &engine;
         engine.room->SetUp();
-        engine.soundSystem->engine = &engine;
-        engine.game->engine = &engine;
         engine.game->Init();
     }
     // One frame of the game of ms milliseconds.

@@ -51,6 +51,9 @@ public:
         nextName = nextName % 9000 + 1;
         return nextName;
     }
+    std::uint32_t CreateLightmap(std::int32_t width, std::int32_t height, const std::uint8_t* pixels) override {
+        return Create(width, height, 3, pixels, false);
+    }
     void LevelSize(std::uint32_t, std::int32_t& width, std::int32_t& height) override {
         width = lastWidth;
         height = lastHeight;
@@ -67,12 +70,9 @@ public:
 // kept in memory only, textures going to a touching device.
 struct WindowlessEngine {
     WindowlessEngine() {
-        TextureManager& textures = *engine.renderer->textures;
-        textures.engine = &engine;
-        textures.renderer = engine.renderer.get();
         auto touching = std::make_unique<TouchingTextureDevice>();
         device = touching.get();
-        textures.device = std::move(touching);
+        engine.renderer->textures->device = std::move(touching);
     }
 
     StoppedClock clock;

@@ -30,19 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Engine& engine = windowless.engine;
     engine.ReadConfig();
     Renderer& renderer = *engine.renderer;
-    renderer.engine = &engine;
-    renderer.ConnectParts();
     renderer.textures->Init();
-    engine.modelEngine->engine = &engine;
     engine.modelEngine->Init();
     renderer.layer2D->LoadGlyphWidths();
 
     fuzz::HeldKeys keyboard;
     engine.keyboard = &keyboard;
-    engine.room->engine = &engine;
     engine.room->SetUp();
-    engine.soundSystem->engine = &engine;
-    engine.game->engine = &engine;
     engine.game->Init();
     renderer.menus->RefreshSlots();
     for (int key : settingsKeys) {

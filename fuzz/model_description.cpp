@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteModelFiles(folder, *engine.fileIO, mesh, description, swing);
 
     Model model;
-    model.engine = &engine;
-    model.modelEngine = engine.modelEngine.get();
+    engine.modelEngine->Connect(model);
     model.Load("fuzz");
     fuzz::Check(model.loaded, "the fixed model did not load");
     fuzz::Check(model.animationCount >= 0 && model.animationCount <= Model::animationLimit,

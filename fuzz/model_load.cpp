@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteModelFiles(folder, *engine.fileIO, parts[0], parts[1], parts[2]);
 
     Model model;
-    model.engine = &engine;
-    model.modelEngine = engine.modelEngine.get();
+    engine.modelEngine->Connect(model);
     model.Load("fuzz");
     if (model.loaded) {
         model.SkinVertices(-1);

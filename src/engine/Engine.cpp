@@ -26,9 +26,23 @@ Engine::Engine(platform::Clock& clock, platform::Dialogs& dialogs) : clock(clock
     modelEngine = std::make_unique<ModelEngine>();
     math = std::make_unique<MathService>();
     fileIO = std::make_unique<FileIO>();
+    Wire();
 }
 
-Engine::~Engine() = default;
+void Engine::Wire() {
+    renderer->engine = this;
+    renderer->ConnectParts();
+    room->engine = this;
+    game->engine = this;
+    game->ConnectParts();
+    soundSystem->engine = this;
+    modelEngine->engine = this;
+    math->engine = this;
+}
+
+// The room's quads give their textures back to the renderer's texture
+// device, so the room goes first.
+Engine::~Engine() { room.reset(); }
 
 void Engine::ReadConfig() {
     const std::string path = folders.root + "pelra." + "ini";
@@ -107,21 +121,15 @@ bool Engine::Init(platform::Window* windowLayer, platform::Keyboard* keyboardSou
     window = windowLayer;
     keyboard = keyboardSource;
     UpdateClock();
-    math->engine = this;
     math->Init();
-    renderer->engine = this;
     renderer->Init();
     renderer->CheckExtensions();
     LogStartBanner();
     // The configuration was read before the console existed.
     for (const std::string& note : configNotes) LogLine(note);
-    room->engine = this;
     room->SetUp();
-    soundSystem->engine = this;
     soundSystem->Init();
-    modelEngine->engine = this;
     modelEngine->Init();
-    game->engine = this;
     game->Init();
     LogLine("Engine Initialization complete!");
     LogLine(" ");

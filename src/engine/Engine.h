@@ -48,6 +48,8 @@ public:
     static constexpr float gameSpeedStep = 0.25f;
     static constexpr float maximumGameSpeed = 3.0f;
 
+    // Makes every manager and gives each its back pointers, so each is ready
+    // for its Init.
     Engine(platform::Clock& clock, platform::Dialogs& dialogs);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -116,6 +118,8 @@ public:
     platform::Keyboard* keyboard = nullptr;
 
 private:
+    // The one place the managers and their parts learn of each other.
+    void Wire();
     void ReadDisplaySettings(std::FILE* stream);
     // value when it lies in [low, high]; else fallback, with a log line.
     void NoteConfig(const std::string& line);

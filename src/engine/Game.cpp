@@ -38,12 +38,15 @@ Game::Game()
 
 Game::~Game() = default;
 
-void Game::Init() {
+void Game::ConnectParts() {
     input->engine = engine;
     input->game = this;
     player->engine = engine;
     player->game = this;
     hook->engine = engine;
+}
+
+void Game::Init() {
     input->Init();
     player->Init();
     hook->Init();

@@ -65,6 +65,8 @@ public:
     std::unique_ptr<Input> input;
     std::unique_ptr<Player> player;
 
+    // Gives the input, the player and the hook their back pointers.
+    void ConnectParts();
     void Init();
     void NewGame();
     void Frame();

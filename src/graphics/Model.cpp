@@ -452,13 +452,8 @@ void Model::ShowAllGroups() {
 }
 
 void Model::Release() {
-    TextureManager* textures = engine != nullptr && engine->renderer ? engine->renderer->textures.get() : nullptr;
-    for (std::uint32_t& skin : skins) {
-        if (skin != noGlName && textures != nullptr) textures->DeleteTextureId(skin);
-        skin = noGlName;
-    }
-    if (detailTexture != noGlName && textures != nullptr) textures->DeleteTextureId(detailTexture);
-    detailTexture = noGlName;
+    for (GlTexture& skin : skins) skin.Reset();
+    detailTexture.Reset();
     Free(vertices);
     Free(triangles);
     Free(groups);

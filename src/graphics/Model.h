@@ -134,14 +134,13 @@ public:
     float extentUp = 0.0f;
     float extentDown = 0.0f;
     bool cullFace = true;
-    std::array<std::uint32_t, skinCount> skins{noGlName, noGlName, noGlName, noGlName,
-                                               noGlName, noGlName, noGlName, noGlName};
+    std::array<GlTexture, skinCount> skins;
     std::int16_t blendMode = 0;
     float blendValue = 1.0f;
     bool alphaTest = false;
     float alphaRef = 0.0f;
     bool detailMap = false;
-    std::uint32_t detailTexture = noGlName;
+    GlTexture detailTexture;
     float detailScale = 1.0f;
     bool loaded = false;
     std::string descriptionTitle;

@@ -19,11 +19,15 @@ ModelEngine::ModelEngine() {
 
 ModelEngine::~ModelEngine() = default;
 
+void ModelEngine::Connect(Model& model) {
+    model.engine = engine;
+    model.modelEngine = this;
+}
+
 void ModelEngine::Init() {
     for (std::size_t index = 0; index < slots.size(); ++index) {
         if (!slots[index]) slots[index] = std::make_unique<Model>();
-        slots[index]->engine = engine;
-        slots[index]->modelEngine = this;
+        Connect(*slots[index]);
         slots[index]->slot = static_cast<std::int16_t>(index);
     }
     engine->LogLine("Loading models...");
@@ -59,8 +63,7 @@ void ModelEngine::LoadSlot(std::int16_t index, const std::string& fileName) {
     std::unique_ptr<Model>& model = slots[static_cast<std::size_t>(index)];
     if (model) model->Release();
     model = std::make_unique<Model>();
-    model->engine = engine;
-    model->modelEngine = this;
+    Connect(*model);
     model->slot = index;
     model->Load(fileName);
     engine->LogLine(" Model loaded: '" + fileName + "'");

@@ -32,6 +32,8 @@ public:
     ModelEngine(const ModelEngine&) = delete;
     ModelEngine& operator=(const ModelEngine&) = delete;
 
+    // Gives a model the back pointers a slot's model has.
+    void Connect(Model& model);
     void Init();
     // A fresh model in slot index, loaded from the file stem.
     void LoadSlot(std::int16_t index, const std::string& fileName);

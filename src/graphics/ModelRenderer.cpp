@@ -261,20 +261,12 @@ void ModelRenderer::CompileRoom() {
     glEndList();
 }
 
-void ModelRenderer::FreeEntityList(Entity& entity) {
-    if (entity.displayList == noGlName) return;
-    // Without a context (at engine end) the driver has freed them already.
-    if (platform::GlContextCurrent()) glDeleteLists(entity.displayList, 1);
-    entity.displayList = noGlName;
-}
+void ModelRenderer::FreeEntityList(Entity& entity) { entity.displayList.Reset(); }
 
 void ModelRenderer::FreeRoomLists() {
-    const bool live = platform::GlContextCurrent();
     Room& room = *engine->room;
     for (int index = 0; index < Room::entityCount; ++index) FreeEntityList(room.Slot(index));
-    SceneRenderer& scene = *renderer->scene;
-    if (live && scene.quadList != noGlName) glDeleteLists(scene.quadList, 1);
-    scene.quadList = noGlName;
+    renderer->scene->quadList.Reset();
 }
 
 }  // namespace pelra

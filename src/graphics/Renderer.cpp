@@ -68,7 +68,6 @@ void Renderer::ConnectParts() {
 }
 
 void Renderer::Init() {
-    ConnectParts();
     layer2D->Init();
     engine->LogLine(" ");
     engine->LogLine("Initializing GL...");

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphics/GlName.h"
+#include "graphics/GlHandle.h"
 #include "graphics/ParticleDrawer.h"
 
 namespace pelra {
@@ -37,7 +38,7 @@ public:
     float lightningTimer = 0.0f;
     float thunderTimer = 0.0f;
     float flash = 0.0f;
-    std::uint32_t quadList = noGlName;
+    GlHandle<DisplayListFreer, noGlName> quadList;
     float fadeValue = 1.0f;
     std::int16_t fadeMode = 0;
 

@@ -135,6 +135,19 @@ public:
         return name;
     }
 
+    std::uint32_t CreateLightmap(std::int32_t width, std::int32_t height, const std::uint8_t* pixels) override {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        return name;
+    }
+
     void LevelSize(std::uint32_t glName, std::int32_t& width, std::int32_t& height) override {
         // The same binding as the renderer's BindTextureId.
         glEnable(GL_TEXTURE_2D);
@@ -153,6 +166,12 @@ public:
 };
 
 }  // namespace
+
+void TextureFreer::operator()(std::uint32_t glName) const {
+    // 0 is the default texture, which nobody made; closing the window has
+    // already taken every texture with its context.
+    if (device != nullptr && glName != 0 && device->Available()) device->Delete(glName);
+}
 
 TextureManager::TextureManager() : device(std::make_unique<GlTextureDevice>()) { wellKnown.fill(-1); }
 
@@ -216,6 +235,13 @@ bool TextureManager::LoadTexture(const std::string& folder, const std::string& n
     return LoadBmp(bmpPath, name, glName);
 }
 
+bool TextureManager::LoadTexture(const std::string& folder, const std::string& name, GlTexture& texture) {
+    std::uint32_t loaded = texture;
+    if (!LoadTexture(folder, name, loaded)) return false;
+    texture = GlTexture(loaded, {device.get()});
+    return true;
+}
+
 bool TextureManager::LoadTga(const std::string& path, const std::string& name, std::uint32_t& glName) {
     TgaImage image;
     const TgaStatus status = ReadTga(path, image, maxPicturePixels);
@@ -275,16 +301,13 @@ bool TextureManager::Upload(const std::string& name, const std::uint8_t* pixels,
 }
 
 void TextureManager::DeleteTextureId(std::uint32_t glName) {
-    if (glName == noGlName || glName == 0) return;
-    // Closing the window has already taken every texture with its context.
-    if (device->Available()) device->Delete(glName);
+    if (glName != noGlName) TextureFreer{device.get()}(glName);
 }
 
 void TextureManager::Shutdown() {
-    const bool live = device->Available();
     for (TextureEntry& entry : entries) {
         if (entry.width > 0) {
-            if (live) device->Delete(entry.glName);
+            entry.glName.Reset();
             entry.width = 0;
         }
         if (NameIsSet(entry.name)) engine->LogLine(" Texture deleted: '" + entry.name + "'");

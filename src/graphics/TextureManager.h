@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/GlName.h"
+#include "graphics/GlHandle.h"
 
 namespace pelra {
 
@@ -19,8 +20,19 @@ class Renderer;
 inline constexpr std::int32_t maxTextureSide = 2048;
 inline constexpr std::int64_t maxPicturePixels = std::int64_t{4096} * 4096;
 
+class TextureDevice;
+
+// A texture goes back to the device that made it, while that can take it. A
+// handle without a device only shows a texture another handle owns.
+struct TextureFreer {
+    TextureDevice* device = nullptr;
+    void operator()(std::uint32_t glName) const;
+};
+
+using GlTexture = GlHandle<TextureFreer, noGlName>;
+
 struct TextureEntry {
-    std::uint32_t glName = noGlName;
+    GlTexture glName;
     std::string name;
     std::int32_t width = 0;  // above 0: holds a live texture
     std::int32_t height = 0;
@@ -81,6 +93,9 @@ public:
     // linear filtering and level 0 only. 0 on failure.
     virtual std::uint32_t Create(std::int32_t width, std::int32_t height, std::int32_t channels,
                                  const std::uint8_t* pixels, bool mipmapped) = 0;
+    // A lightmap from tightly packed RGB rows: linear filtering, clamped at
+    // the edges, level 0 only.
+    virtual std::uint32_t CreateLightmap(std::int32_t width, std::int32_t height, const std::uint8_t* pixels) = 0;
     // Binds the texture and reads the size of its level 0 back.
     virtual void LevelSize(std::uint32_t glName, std::int32_t& width, std::int32_t& height) = 0;
     virtual void Delete(std::uint32_t glName) = 0;
@@ -112,6 +127,9 @@ public:
     // Loads folder + name + ".tga", else folder + name + ".bmp", into a new
     // texture. On failure glName is left as it was and the result is false.
     bool LoadTexture(const std::string& folder, const std::string& name, std::uint32_t& glName);
+    // The same for an owner's handle: a new texture replaces (and frees) the
+    // one it held.
+    bool LoadTexture(const std::string& folder, const std::string& name, GlTexture& texture);
     void DeleteTextureId(std::uint32_t glName);
 
     // The OpenGL name of table entry index: noGlName outside the table, 0 (the
@@ -130,6 +148,10 @@ public:
     void MultiTexCoord(float s0, float t0, float s1, float t1);
     void DisableSecondLayer();
 
+    // OpenGL by default; tests put their own in its place before Init. It
+    // comes before the table, which gives its textures back as it goes.
+    std::unique_ptr<TextureDevice> device;
+
     std::int16_t lastIndex = -1;
     std::int16_t listLast = -1;
     std::array<TextureEntry, entryCount> entries;
@@ -147,9 +169,6 @@ public:
     ActiveTexture glActiveTextureARB = nullptr;
     ActiveTexture glClientActiveTextureARB = nullptr;
     std::int32_t maxTextureUnits = 0;
-
-    // OpenGL by default; tests put their own in its place before Init.
-    std::unique_ptr<TextureDevice> device;
 
 private:
     void AddEntry(const std::string& name);

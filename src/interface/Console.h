@@ -41,6 +41,8 @@ public:
     std::array<ConsoleLine, lineCount> lines;
     float scrollTimer = 0.0f;
     bool visible = false;
+    // Set by Create: lines logged before have no file to go to.
+    bool created = false;
 };
 
 }  // namespace pelra

@@ -125,7 +125,6 @@ Layer2D::~Layer2D() = default;
 
 void Layer2D::Init() {
     LoadGlyphWidths();
-    ConnectParts();
     console->Create();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/Vec3.h"
 #include "graphics/GlName.h"
+#include "graphics/GlHandle.h"
 
 namespace pelra {
 
@@ -156,7 +157,7 @@ public:
     std::uint8_t animationLoop = 0;
     bool active = true;
     std::int16_t modelIndex = -1;
-    std::uint32_t displayList = noGlName;
+    GlHandle<DisplayListFreer, noGlName> displayList;
     AnimState animState;
     Vec3 lastPosition;
 };

@@ -182,7 +182,11 @@ void Room::Frame() {
     camera.Frame();
 }
 
-void Room::Shutdown() {}
+// The quads give their textures back while the renderer's texture device is
+// still there to take them.
+void Room::Shutdown() {
+    for (WorldQuad& quad : quads) quad.DeleteTextures();
+}
 
 Entity* Room::SpawnEntity(std::int16_t typus, Vec3 position, Vec3 rotation, float scale) {
     int index = 0;

@@ -1,11 +1,8 @@
 #include "world/WorldQuad.h"
 
-#include <GL/gl.h>
-
 #include "engine/DataFiles.h"
 #include "engine/Engine.h"
 #include "engine/Record.h"
-#include "engine/platform/Window.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 
@@ -52,35 +49,21 @@ bool WorldQuad::HasLightmap() const {
 
 void WorldQuad::BuildTextures(const WorldQuad* sameTexture) {
     DeleteTextures();
-    if (!platform::GlContextCurrent()) return;
-    ownsBaseTexture = sameTexture == nullptr;
-    if (ownsBaseTexture) {
-        engine->renderer->textures->LoadTexture(engine->folders.model + worldModelFolder, textureName, baseTexture);
+    TextureManager& textures = *engine->renderer->textures;
+    TextureDevice* device = textures.device.get();
+    if (!device->Available()) return;
+    if (sameTexture == nullptr) {
+        textures.LoadTexture(engine->folders.model + worldModelFolder, textureName, baseTexture);
     } else {
-        baseTexture = sameTexture->baseTexture;
+        baseTexture = GlTexture(sameTexture->baseTexture, {});
     }
     if (!HasLightmap()) return;
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, lightmapWidth, lightmapHeight, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 lightmap.data());
-    lightmapTexture = id;
+    lightmapTexture = GlTexture(device->CreateLightmap(lightmapWidth, lightmapHeight, lightmap.data()), {device});
 }
 
 void WorldQuad::DeleteTextures() {
-    // At engine end the context is already gone and the driver frees them.
-    if (platform::GlContextCurrent()) {
-        if (baseTexture != noGlName && ownsBaseTexture) glDeleteTextures(1, &baseTexture);
-        if (lightmapTexture != noGlName) glDeleteTextures(1, &lightmapTexture);
-    }
-    baseTexture = noGlName;
-    lightmapTexture = noGlName;
+    baseTexture.Reset();
+    lightmapTexture.Reset();
 }
 
 }  // namespace pelra

@@ -8,6 +8,7 @@
 #include "engine/Vec3.h"
 #include "graphics/GlName.h"
 #include "world/RoomFile.h"
+#include "graphics/TextureManager.h"
 
 namespace pelra {
 
@@ -44,8 +45,9 @@ public:
     bool LightmapSizeValid() const;
     // A lightmap of at least one pixel whose pixels were all read.
     bool HasLightmap() const;
-    // Makes the base texture and the lightmap texture (needs a GL context).
-    // The base texture is that of sameTexture when given, and stays its.
+    // Makes the base texture and the lightmap texture through the texture
+    // device, when it can make textures. The base texture is that of
+    // sameTexture when given, and stays its.
     void BuildTextures(const WorldQuad* sameTexture = nullptr);
     void DeleteTextures();
 
@@ -60,9 +62,8 @@ public:
     std::array<float, 2> kept3{};
     std::array<QuadCorner, 4> corners{};
     std::vector<std::uint8_t> lightmap;
-    std::uint32_t baseTexture = noGlName;
-    bool ownsBaseTexture = true;  // false while it shows another quad's
-    std::uint32_t lightmapTexture = noGlName;
+    GlTexture baseTexture;  // without a freer while it shows another quad's
+    GlTexture lightmapTexture;
 };
 
 }  // namespace pelra

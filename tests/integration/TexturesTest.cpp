@@ -110,9 +110,8 @@ class TexturesTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.OpenWindow("textures", 64, 64, 32, false));
-        engine.renderer->layer2D->console->engine = &engine;
-        textures.engine = &engine;
-        textures.renderer = engine.renderer.get();
+        // Every log line reaches console.txt.
+        engine.renderer->layer2D->console->Create();
     }
 
     void WriteTga(const std::string& name, std::int32_t width, std::int32_t height, std::int32_t bits,

@@ -124,15 +124,24 @@ TEST_F(EngineTest, LogFileIsEmptiedAtCreationAndGetsEveryNonEmptyLine) {
     TempFolder folder;
     folder.Write("console.txt", "old run\n");
     engine.LogLine("before the console");
-    Console& console = *engine.renderer->layer2D->console;
-    console.engine = &engine;
-    console.renderer = engine.renderer.get();
-    console.Create();
+    engine.renderer->layer2D->console->Create();
     engine.LogLine("first");
     engine.LogLine("");
     engine.LogLine(" ");
     engine.ReportError("QB_TEST", "Bad!");
     EXPECT_EQ(folder.Read("console.txt"), "Console created!\nfirst\n \n --- ERROR: QB_TEST: Bad!\n");
+}
+
+// The engine is wired as it is made, but until the console is created a
+// failure (a missing configuration, a window that does not open) leaves the
+// last run's log as it was.
+TEST_F(EngineTest, LinesBeforeTheConsoleIsCreatedLeaveTheLogFileAlone) {
+    TempFolder folder;
+    folder.Write("console.txt", "old run\n");
+    engine.LogLine("before the console");
+    engine.ReportError("QB_TEST", "Early!");
+    EXPECT_EQ(folder.Read("console.txt"), "old run\n");
+    EXPECT_EQ(TheConsole().lines.back().text, " --- ERROR: QB_TEST: Early!");
 }
 
 TEST_F(EngineTest, FileExistsReportsOnlyWhenAsked) {

@@ -17,10 +17,7 @@ class GameFixture : public testing::Test {
 protected:
     GameFixture() {
         engine.keyboard = &keyboard;
-        engine.room->engine = &engine;
         engine.room->SetUp();
-        engine.soundSystem->engine = &engine;
-        engine.game->engine = &engine;
         engine.game->Init();
     }
 

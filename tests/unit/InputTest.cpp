@@ -103,7 +103,6 @@ TEST(InputInitTest, KeyboardThatCannotBeAcquiredIsReported) {
     keyboard.acquirable = false;
     Engine engine(clock, dialogs);
     engine.keyboard = &keyboard;
-    engine.game->engine = &engine;
     engine.game->Init();
     EXPECT_EQ(engine.state, Engine::stateError);
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"QB Engine Error|QB_CONTROL: Unable to initialize Direct Input!"});

@@ -32,12 +32,6 @@ constexpr ScreenInput quitInput = &Menus::QuitQuestionInput;
 
 class MenusFixture : public test::GameFixture {
 protected:
-    MenusFixture() {
-        engine.renderer->engine = &engine;
-        engine.renderer->ConnectParts();
-        engine.renderer->layer2D->console->engine = &engine;
-    }
-
     Menus& TheMenus() { return *engine.renderer->menus; }
 
     // Enters a screen the way the game does, without the log line mattering.

@@ -29,6 +29,7 @@ public:
     bool Available() override { return true; }
     std::int32_t MaxSize() override { return 1024; }
     std::uint32_t Create(std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*, bool) override { return nextName++; }
+    std::uint32_t CreateLightmap(std::int32_t, std::int32_t, const std::uint8_t*) override { return nextName++; }
     void LevelSize(std::uint32_t, std::int32_t& width, std::int32_t& height) override { width = height = 1; }
     void Delete(std::uint32_t glName) override { deleted.push_back(glName); }
 
@@ -116,14 +117,10 @@ class ModelFixture : public testing::Test {
 protected:
     ModelFixture() {
         std::filesystem::create_directories("data/model");
-        engine.renderer->layer2D->console->engine = &engine;
-        TextureManager& textures = *engine.renderer->textures;
-        textures.engine = &engine;
-        textures.renderer = engine.renderer.get();
+        engine.renderer->layer2D->console->Create();
         auto counting = std::make_unique<CountingTextureDevice>();
         device = counting.get();
-        textures.device = std::move(counting);
-        engine.modelEngine->engine = &engine;
+        engine.renderer->textures->device = std::move(counting);
     }
 
     void WriteMs3d(const std::string& stem, const ms3d::File& file) {
@@ -142,8 +139,7 @@ protected:
     }
     std::unique_ptr<Model> Load(const std::string& stem) {
         auto model = std::make_unique<Model>();
-        model->engine = &engine;
-        model->modelEngine = engine.modelEngine.get();
+        engine.modelEngine->Connect(*model);
         model->Load(stem);
         return model;
     }

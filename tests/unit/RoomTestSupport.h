@@ -27,13 +27,7 @@ class RoomFixture : public GameFixture {
 protected:
     RoomFixture() {
         std::filesystem::create_directories(folder.path / "data/world/room");
-        engine.renderer->engine = &engine;
-        engine.renderer->ConnectParts();
-        engine.modelEngine->engine = &engine;
-        Console& console = *engine.renderer->layer2D->console;
-        console.engine = &engine;
-        console.renderer = engine.renderer.get();
-        console.Create();
+        engine.renderer->layer2D->console->Create();
         // The effects' textures are found by name; here they hold no image.
         TextureManager& textures = *engine.renderer->textures;
         for (const char* name : {"effect/explosion", "effect/fire/fire", "effect/water/splat", "effect/water/rain",

@@ -44,6 +44,9 @@ public:
         uploads[nextName] = {width, height, channels, mipmapped, std::vector<std::uint8_t>(pixels, pixels + bytes)};
         return nextName++;
     }
+    std::uint32_t CreateLightmap(std::int32_t width, std::int32_t height, const std::uint8_t* pixels) override {
+        return Create(width, height, 3, pixels, false);
+    }
     void LevelSize(std::uint32_t glName, std::int32_t& width, std::int32_t& height) override {
         bound.push_back(glName);
         const auto found = uploads.find(glName);
@@ -66,9 +69,7 @@ protected:
     TextureManagerTest() {
         std::filesystem::create_directories("art");
         // Every log line reaches console.txt, not only the last fifteen.
-        engine.renderer->layer2D->console->engine = &engine;
-        textures.engine = &engine;
-        textures.renderer = engine.renderer.get();
+        engine.renderer->layer2D->console->Create();
         auto fake = std::make_unique<FakeDevice>();
         device = fake.get();
         textures.device = std::move(fake);

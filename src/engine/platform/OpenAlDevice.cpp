@@ -18,9 +18,15 @@ constexpr float maxDistance = 60.0f;
 constexpr float minimumPitch = 0.01f;
 constexpr float maximumPitch = 8.0f;
 
+// Owns the OpenAL device, its context and its sources, and closes them once:
+// a copy would close them twice, and as the context is made current a moved
+// one has nothing left to gain, so it is neither copied nor moved.
 class OpenAlDevice : public SoundDevice {
 public:
+    OpenAlDevice() = default;
     ~OpenAlDevice() override { Close(); }
+    OpenAlDevice(const OpenAlDevice&) = delete;
+    OpenAlDevice& operator=(const OpenAlDevice&) = delete;
 
     bool Open(int mixRate, int channels, std::string& description) override {
         device = alcOpenDevice(nullptr);
