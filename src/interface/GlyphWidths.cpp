@@ -14,6 +14,11 @@ constexpr std::size_t widthDigits = 2;
 
 }  // namespace
 
+void GlyphWidths::Read(std::FILE* file) {
+    const FileIO io;
+    for (int row = 0; row < rows; ++row) ParseLine(row, io.ReadLine(file));
+}
+
 void GlyphWidths::ParseLine(int row, const std::string& line) {
     if (row < 0 || row >= rows) return;
     for (int column = 0; column < columns; ++column) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace pelra {
@@ -13,6 +14,8 @@ struct GlyphWidths {
     static constexpr int rows = 16;
     static constexpr int columns = 16;
 
+    // Reads the whole width file from an open stream: one line a row.
+    void Read(std::FILE* file);
     // Fills the widths of row row (0 to 15) from one line of the file.
     void ParseLine(int row, const std::string& line);
     // The width of a line drawn at the scale, in virtual screen units.

@@ -149,7 +149,7 @@ void Layer2D::LoadGlyphWidths() {
     const std::string path = engine->folders.font + fontWidthFile;
     if (!engine->FileExists(path, true)) return;
     FileHandle file(path, "r");
-    for (int row = 0; row < glyphRows; ++row) ParseGlyphWidthLine(row, engine->fileIO->ReadLine(file.get()));
+    glyphs.Read(file.get());
 }
 
 void Layer2D::ParseGlyphWidthLine(int row, const std::string& line) { glyphs.ParseLine(row, line); }

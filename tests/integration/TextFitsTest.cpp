@@ -29,8 +29,7 @@ GlyphWidths GameFont() {
     FileHandle file((gameFolder / "art/font/font.ini").string(), "r");
     EXPECT_TRUE(file) << "no font width file";
     if (!file) return font;
-    const FileIO io;
-    for (int row = 0; row < GlyphWidths::rows; ++row) font.ParseLine(row, io.ReadLine(file.get()));
+    font.Read(file.get());
     return font;
 }
 

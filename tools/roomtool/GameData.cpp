@@ -130,9 +130,7 @@ const GlyphWidths* GameData::FontWidths() {
         const fs::path path = root / datafolder::font / fontWidthFile;
         FileHandle file(path.string(), "r");
         if (IsFile(path) && file) {
-            GlyphWidths& widths = found.emplace();
-            const FileIO io;
-            for (int row = 0; row < GlyphWidths::rows; ++row) widths.ParseLine(row, io.ReadLine(file.get()));
+            found.emplace().Read(file.get());
         }
     }
     return *fontWidths ? &**fontWidths : nullptr;

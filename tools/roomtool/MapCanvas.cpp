@@ -161,8 +161,7 @@ bool MapFont::Load(const std::string& gameFolder) {
     FileHandle widthFile(folder + "font.ini", "r");
     if (!widthFile || ReadTga(folder + "font.tga", atlas) != TgaStatus::Ok) return false;
     if (atlas.width != glyphCell * GlyphWidths::columns || atlas.height != glyphCell * GlyphWidths::rows) return false;
-    const FileIO io;
-    for (int row = 0; row < GlyphWidths::rows; ++row) widths.ParseLine(row, io.ReadLine(widthFile.get()));
+    widths.Read(widthFile.get());
     return true;
 }
 
