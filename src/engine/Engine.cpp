@@ -53,6 +53,8 @@ void Engine::ReadConfig() {
         {"[DISPLAY_PARAMETERS]", [this](std::FILE* s) { ReadDisplayParameters(s); }},
         {"[DISPLAY_BLOOD]", [this](std::FILE* s) { ReadDisplayBlood(s); }},
         {"[SOUND_SETTINGS]", [this](std::FILE* s) { ReadSoundSettings(s); }},
+        {"[KEY_BINDINGS]", [this](std::FILE* s) { game->input->ReadBindings(s); }},
+        {"[CONTROL_SCHEME]", [this](std::FILE* s) { game->input->ReadControlScheme(s); }},
     });
 }
 

@@ -13,6 +13,7 @@ namespace pelra {
 namespace platform {
 class Clock;
 class Dialogs;
+class GamePad;
 class Keyboard;
 class Window;
 }  // namespace platform
@@ -116,13 +117,16 @@ public:
 
     platform::Window* window = nullptr;
     platform::Keyboard* keyboard = nullptr;
+    platform::GamePad* gamePad = nullptr;  // optional, set before Init
+
+    // A line about the configuration, logged once the console exists.
+    void NoteConfig(const std::string& line);
 
 private:
     // The one place the managers and their parts learn of each other.
     void Wire();
     void ReadDisplaySettings(std::FILE* stream);
     // value when it lies in [low, high]; else fallback, with a log line.
-    void NoteConfig(const std::string& line);
     template <typename T>
     T ConfigValueInRange(const char* what, T value, T low, T high, T fallback);
     void ReadDisplayParameters(std::FILE* stream);

@@ -247,7 +247,7 @@ TEST_F(Layer2DConsoleTest, ScrolledLinesAreNotWrittenToTheLog) {
 }
 
 TEST_F(Layer2DConsoleTest, ConsoleKeyTogglesVisibilityOncePerPress) {
-    const int key = Input::KeyOf(ACTION_CONSOLE);
+    const int key = engine.game->input->KeyOf(ACTION_CONSOLE);
     ASSERT_GE(key, 0);
     const bool initially = console.visible;
     Frame({key});

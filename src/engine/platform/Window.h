@@ -26,6 +26,8 @@ public:
     // Size of the drawable area in pixels.
     virtual int DrawableWidth() const = 0;
     virtual int DrawableHeight() const = 0;
+    // Between window and full screen; the player asks for it with Alt+Return.
+    virtual void ToggleFullscreen() {}
 };
 
 // The SDL window and OpenGL compatibility context.
