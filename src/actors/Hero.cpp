@@ -1,5 +1,8 @@
 #include "actors/Hero.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "effects/ParticleKinds.h"
 #include "engine/Engine.h"
 #include "engine/Game.h"
@@ -22,6 +25,25 @@ constexpr float turnRate = 30.0f;
 constexpr float cycleLength = 5.0f;
 constexpr float startLength = 2.0f;
 constexpr float hitLength = 5.0f;
+// Camera-relative steering turns in place until the hero faces the way
+// pushed this closely, then walks on while it turns the rest.
+constexpr float steeringWalkAngle = 45.0f;
+
+constexpr std::uint8_t steerUp = 1, steerDown = 2, steerLeft = 4, steerRight = 8;
+
+// The heading, relative to the camera's, of the way the held directions
+// point on screen: up is away from the camera, left turns left.
+float ScreenDirectionAngle(std::uint8_t held) {
+    const float right = static_cast<float>(((held & steerRight) != 0) - ((held & steerLeft) != 0));
+    const float up = static_cast<float>(((held & steerUp) != 0) - ((held & steerDown) != 0));
+    return std::atan2(-right, up) * 180.0f / std::numbers::pi_v<float>;
+}
+
+bool PointsSomewhere(std::uint8_t held) {
+    const bool upDown = ((held & steerUp) != 0) != ((held & steerDown) != 0);
+    const bool leftRight = ((held & steerLeft) != 0) != ((held & steerRight) != 0);
+    return upDown || leftRight;
+}
 
 }  // namespace
 
@@ -88,13 +110,39 @@ bool Hero::CombatRequested() {
     return ControlAllowed() && engine->game->input->Pressed(ACTION_COMBAT_MODE) && engine->game->player->HasWeapon();
 }
 
-void Hero::Control() {
-    if (!ControlAllowed()) return;
-    if (unitState == HERO_STANDING) {
-        if (Held(ACTION_FORWARD)) moveSide = 1;
-        if (Held(ACTION_BACK)) moveSide = 2;
+bool Hero::WalkWanted() const {
+    if (engine->game->input->controlScheme == CONTROL_TANK) return Held(ACTION_FORWARD);
+    return PointsSomewhere(steeringHeld) && MathService::AngleDiff(rotation.y, steeringHeading) <= steeringWalkAngle;
+}
+
+bool Hero::WalkBackWanted() const {
+    return engine->game->input->controlScheme == CONTROL_TANK && Held(ACTION_BACK);
+}
+
+void Hero::SteerByCamera() {
+    const std::uint8_t held = static_cast<std::uint8_t>((Held(ACTION_FORWARD) ? steerUp : 0) |
+                                                        (Held(ACTION_BACK) ? steerDown : 0) |
+                                                        (Held(ACTION_TURN_LEFT) ? steerLeft : 0) |
+                                                        (Held(ACTION_TURN_RIGHT) ? steerRight : 0));
+    if (held != steeringHeld && PointsSomewhere(held)) {
+        steeringHeading = MathService::AddAngle(room->camera.rotation.y, ScreenDirectionAngle(held));
     }
-    if (unitState >= HERO_STANDING && unitState <= HERO_STOPPING) {
+    steeringHeld = held;
+    if (!PointsSomewhere(held)) return;
+    rotation = MathService::TurnVector(rotation, rotation.x, steeringHeading, 0.0f, turnRate * engine->TimeStep());
+    rotation.y = MathService::WrapAngle(rotation.y);
+}
+
+void Hero::Control() {
+    const bool steering = unitState >= HERO_STANDING && unitState <= HERO_STOPPING;
+    if (!ControlAllowed() || !steering) steeringHeld = 0;
+    if (!ControlAllowed()) return;
+    if (steering && engine->game->input->controlScheme == CONTROL_CAMERA) SteerByCamera();
+    if (unitState == HERO_STANDING) {
+        if (WalkWanted()) moveSide = 1;
+        if (WalkBackWanted()) moveSide = 2;
+    }
+    if (steering && engine->game->input->controlScheme == CONTROL_TANK) {
         const float turn = turnRate * engine->TimeStep();
         if (Held(ACTION_TURN_LEFT)) rotation.y = MathService::AddAngle(rotation.y, turn);
         if (Held(ACTION_TURN_RIGHT)) rotation.y = MathService::AddAngle(rotation.y, -turn);
@@ -144,7 +192,7 @@ void Hero::Stand() {
     SnapToGround(0.0f);
     if (!ControlAllowed()) return;
     if (!StateCrossed(0.0f) && !IsAnimation("idle")) PlayAnimation("idle", ANIMATION_FORWARD, true, 0.5f);
-    if (Held(ACTION_FORWARD) || Held(ACTION_BACK)) {
+    if (WalkWanted() || WalkBackWanted()) {
         SetState(HERO_STARTING, 0.0f);
         stepCounter = 0;
     }
@@ -160,11 +208,11 @@ void Hero::Walk() {
         Footstep();
         stepCounter = stepCounter >= 1 ? 0 : static_cast<std::int16_t>(stepCounter + 1);
         SetState(HERO_STOPPING, 0.0f);
-        if (Held(ACTION_FORWARD)) {
+        if (WalkWanted()) {
             moveSide = 1;
             SetState(HERO_WALKING, 0.0f);
         }
-        if (Held(ACTION_BACK)) {
+        if (WalkBackWanted()) {
             moveSide = 2;
             SetState(HERO_WALKING, 0.0f);
         }

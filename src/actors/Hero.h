@@ -44,6 +44,11 @@ public:
     // The attack key as it was at the end of the last update: an empty gun
     // clicks once a press, not once a frame.
     bool attackWasHeld = false;
+    // Camera-relative steering: the direction actions held when the heading
+    // was taken (a bit each), and that heading. It is taken again only when
+    // they change, so a camera cut never sends the hero back.
+    std::uint8_t steeringHeld = 0;
+    float steeringHeading = 0.0f;
 
 private:
     // The player steers only while control is on and the game is in play.
@@ -51,6 +56,11 @@ private:
     bool Held(std::int16_t action) const;
     bool CombatRequested();
     void Control();
+    // Outside combat, whether the player asks to walk forward or back.
+    bool WalkWanted() const;
+    bool WalkBackWanted() const;
+    // Turns the hero toward the way pushed, as the active camera shows it.
+    void SteerByCamera();
     void RunState();
     void Stand();
     void Walk();

@@ -249,7 +249,11 @@ void Input::SwitchWindowOnAltReturn() {
 
 // Read fresh every frame, so a controller pulled out lets go of all it held.
 void Input::PressPadActions() {
+    const bool wasConnected = padState.connected;
     padState = pad != nullptr ? pad->Read() : platform::PadState{};
+    if (padState.connected != wasConnected) {
+        engine->LogLine(padState.connected ? "Game controller connected" : "Game controller disconnected");
+    }
     const auto press = [this](std::int16_t action) {
         if (const int key = KeyOf(action); key >= 0) keys[key] = platform::keyHeldValue;
     };

@@ -21,6 +21,7 @@
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/RecordingKeyboard.h"
 #include "engine/platform/ScriptedKeyboard.h"
+#include "engine/platform/SdlGamePad.h"
 #include "engine/platform/SdlKeyboard.h"
 #include "engine/platform/Window.h"
 #include "graphics/FrameCapture.h"
@@ -99,6 +100,18 @@ std::unique_ptr<platform::Keyboard> MakeKeyboard(const CommandLine& options, std
     return std::make_unique<platform::ScriptedKeyboard>(std::move(*scripted));
 }
 
+// A played game reads the first real controller; a scripted run only the
+// controller its timeline plays, if any.
+std::unique_ptr<platform::GamePad> MakeGamePad(const CommandLine& options, const platform::Keyboard& keyboard,
+                                               std::string& error) {
+    if (options.keysFile.empty()) return std::make_unique<platform::SdlGamePad>();
+    const auto* timeline = dynamic_cast<const platform::ScriptedKeyboard*>(&keyboard);
+    if (timeline == nullptr || !timeline->UsesPad()) return nullptr;
+    auto pad = std::make_unique<platform::TimelineGamePad>(*timeline);
+    if (!pad->Started()) error = "the key timeline plays a controller, and SDL's controller support cannot start";
+    return pad;
+}
+
 // A recorded run needs a known seed to be replayed: one the run was given, or
 // one drawn for it.
 std::uint32_t RecordingSeed(const CommandLine& options) {
@@ -127,6 +140,11 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
     std::string error;
     std::unique_ptr<platform::Keyboard> keyboard = MakeKeyboard(options, error);
     if (!keyboard) {
+        std::fprintf(stderr, "pelra: %s\n", error.c_str());
+        return exitUsage;
+    }
+    const std::unique_ptr<platform::GamePad> gamePad = MakeGamePad(options, *keyboard, error);
+    if (!error.empty()) {
         std::fprintf(stderr, "pelra: %s\n", error.c_str());
         return exitUsage;
     }
@@ -165,6 +183,7 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
     }
     window.ClearBuffers();
     window.SwapBuffers();
+    engine->gamePad = gamePad.get();
     if (!engine->Init(&window, keyboard.get())) {
         engine->ShowErrorBox("QB_ENGINE", "Could not initialize the engine object!");
         return exitInitFailed;
