@@ -19,6 +19,9 @@ Sint16 RawAxis(float value) { return static_cast<Sint16>(std::clamp(value, -1.0f
 }  // namespace
 
 SdlGamePad::SdlGamePad(bool onlyVirtual) : onlyVirtual(onlyVirtual) {
+    // SDL drops controller input while no window of ours has focus, as the
+    // keyboard does; a scripted run plays whether it has focus or not.
+    if (onlyVirtual) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
