@@ -210,7 +210,8 @@ void SoundLists() {
 void KeywordFiles() {
     const std::string config =
         "[DISPLAY_SETTINGS]\n640\n480\n16\nFALSE\n[DISPLAY_PARAMETERS]\nTRUE\nFALSE\nTRUE\nTRUE\n1\n"
-        "[DISPLAY_BLOOD]\nTRUE\nTRUE\n[SOUND_SETTINGS]\nTRUE\nFALSE\nTRUE\nTRUE\nFALSE\n44100\n200\n32\n";
+        "[DISPLAY_BLOOD]\nTRUE\nTRUE\n[SOUND_SETTINGS]\nTRUE\nFALSE\nTRUE\nTRUE\nFALSE\n44100\n200\n32\n"
+        "[CONTROL_SCHEME]\nCAMERA\n[KEY_BINDINGS]\nforward W\nattack Left Ctrl\njump 300\n";
     Seed("config", "all-sections.seed",
          Joined({config, "[TEXTURE_FILENAME]\nfont/font\nsky\n\n", "[MODEL_FILENAME]\nitem/key\nunit/hero\n\n",
                  "010 011 012 013 014 015 016 017 018 019 020 021 022 023 024 025\n",
