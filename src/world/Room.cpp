@@ -92,7 +92,12 @@ void Room::Clear() {
         ResetSlot(index);
     }
     FreeReleased();
-    for (WorldQuad& quad : quads) quad.MarkFree();
+    // Textures go with the room: a quad the next room leaves free would keep
+    // its picture until the engine ends, and the next room loads its own.
+    for (WorldQuad& quad : quads) {
+        quad.DeleteTextures();
+        quad.MarkFree();
+    }
     camera.SetActive(nullptr);
     hero.Clear();
     engine->soundSystem->DeleteRoomSounds();

@@ -2,26 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "RoomTestSupport.h"
+#include "graphics/BmpWriter.h"
 #include "graphics/TgaImage.h"
 
 namespace pelra {
 namespace {
 
-// Stands in for OpenGL: hands out names from 1 and remembers every lightmap
+// Stands in for OpenGL: hands out names from 1 and remembers every texture
 // made and every name given back, the latter where the test can read them
 // after the device has gone.
 class RecordingDevice : public TextureDevice {
 public:
     explicit RecordingDevice(std::shared_ptr<std::vector<std::uint32_t>> deleted) : deleted(std::move(deleted)) {}
 
-    struct Lightmap {
+    struct Texture {
         std::int32_t width;
         std::int32_t height;
         std::vector<std::uint8_t> pixels;
@@ -29,7 +33,11 @@ public:
 
     bool Available() override { return available; }
     std::int32_t MaxSize() override { return 1024; }
-    std::uint32_t Create(std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*, bool) override {
+    std::uint32_t Create(std::int32_t width, std::int32_t height, std::int32_t channels, const std::uint8_t* pixels,
+                         bool) override {
+        const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                           static_cast<std::size_t>(channels);
+        pictures[nextName] = {width, height, std::vector<std::uint8_t>(pixels, pixels + bytes)};
         return nextName++;
     }
     std::uint32_t CreateLightmap(std::int32_t width, std::int32_t height, const std::uint8_t* pixels) override {
@@ -43,7 +51,8 @@ public:
     std::shared_ptr<std::vector<std::uint32_t>> deleted;
     bool available = true;
     std::uint32_t nextName = 1;
-    std::map<std::uint32_t, Lightmap> lightmaps;
+    std::map<std::uint32_t, Texture> lightmaps;
+    std::map<std::uint32_t, Texture> pictures;  // the base textures, as the device got them
 };
 
 // A used quad of the room with a base texture on disk, and its textures made
@@ -207,6 +216,124 @@ TEST_F(QuadTexturesTest, TheRoomGivesItsQuadsTexturesBackWhenItGoes) {
     engine.room.reset();
 
     EXPECT_EQ(*deleted, (std::vector<std::uint32_t>{base, lightmap}));
+}
+
+// Rooms whose quads name bitmaps in the model folder, loaded as the game
+// loads them. The bitmaps are 6 x 5, so each is scaled (to 8 x 4) before the
+// device gets it.
+class RoomTexturesTest : public QuadTexturesTest {
+protected:
+    static void WritePicture(const std::string& name, std::uint8_t seed) {
+        std::vector<std::uint8_t> rgb(6 * 5 * 3);
+        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(seed + i * 37);
+        std::string why;
+        ASSERT_TRUE(WriteBmp("data/model/world/" + name + ".bmp", 6, 5, rgb, 24, why)) << why;
+    }
+
+    // A room whose quad i names textures[i], each with a lightmap pixel of
+    // its own.
+    void WriteRoomNaming(const std::string& room, const std::vector<std::string>& textures) {
+        roomtool::RoomData data;
+        data.hasQuads = true;
+        for (std::size_t i = 0; i < textures.size(); ++i) {
+            WorldQuad& q = *data.quads.emplace_back(std::make_unique<WorldQuad>());
+            Use(q, 1, 1);
+            q.textureName = textures[i];
+            q.lightmap.assign(3, static_cast<std::uint8_t>(10 + i));
+        }
+        WriteRoom(room, data);
+    }
+
+    // What the device gets for name loaded alone, outside any room.
+    RecordingDevice::Texture LoadedAlone(const std::string& name) {
+        TextureManager& textures = *engine.renderer->textures;
+        GlTexture texture;
+        EXPECT_TRUE(textures.LoadTexture("data/model/world/", name, texture)) << name;
+        return device->pictures[texture.Get()];
+    }
+
+    // The names the device made and has not been given back.
+    std::set<std::uint32_t> LiveNames() const {
+        std::set<std::uint32_t> live;
+        for (const auto& made : {device->pictures, device->lightmaps}) {
+            for (const auto& [name, texture] : made) live.insert(name);
+        }
+        for (std::uint32_t name : *deleted) live.erase(name);
+        return live;
+    }
+};
+
+struct SharingCase {
+    const char* name;
+    std::vector<std::string> textures;  // of quad 0, 1, ...
+    friend void PrintTo(const SharingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextureSharingTest : public RoomTexturesTest, public testing::WithParamInterface<SharingCase> {};
+
+TEST_P(TextureSharingTest, EachFileIsLoadedOnceAndEveryQuadShowsWhatItWouldAlone) {
+    WritePicture("sand", 1);
+    WritePicture("clay", 2);
+    const std::vector<std::string>& names = GetParam().textures;
+    WriteRoomNaming("shared", names);
+
+    TheRoom().LoadRoom("shared");
+
+    const std::set<std::string> files(names.begin(), names.end());
+    EXPECT_EQ(device->pictures.size(), files.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const WorldQuad& q = TheRoom().quads[i];
+        ASSERT_TRUE(q.IsUsed()) << i;
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_EQ(q.baseTexture.Get() == TheRoom().quads[j].baseTexture.Get(), names[i] == names[j]) << i << j;
+        }
+        EXPECT_EQ(device->lightmaps.at(q.lightmapTexture).pixels, q.lightmap) << i;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const RecordingDevice::Texture shown = device->pictures.at(TheRoom().quads[i].baseTexture);
+        const RecordingDevice::Texture alone = LoadedAlone(names[i]);
+        EXPECT_EQ(shown.width, alone.width) << i;
+        EXPECT_EQ(shown.height, alone.height) << i;
+        EXPECT_EQ(shown.pixels, alone.pixels) << i;
+    }
+    EXPECT_EQ(engine.state, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TextureSharingTest,
+                         testing::Values(SharingCase{"oneFile", {"sand", "sand", "sand"}},
+                                         SharingCase{"twoFilesInTurn", {"sand", "clay", "sand", "clay"}},
+                                         SharingCase{"oneEach", {"clay", "sand"}}),
+                         [](const testing::TestParamInfo<SharingCase>& info) { return info.param.name; });
+
+TEST_F(RoomTexturesTest, LoadingTheRoomAgainReadsTheChangedFileAndFreesTheOldTexture) {
+    WritePicture("sand", 1);
+    WriteRoomNaming("again", {"sand", "sand"});
+    TheRoom().LoadRoom("again");
+    const std::uint32_t before = TheRoom().quads[0].baseTexture;
+
+    WritePicture("sand", 2);
+    TheRoom().LoadRoom("again");
+
+    const std::uint32_t after = TheRoom().quads[1].baseTexture;
+    EXPECT_EQ(TheRoom().quads[0].baseTexture.Get(), after);
+    EXPECT_EQ(std::count(deleted->begin(), deleted->end(), before), 1);
+    EXPECT_EQ(device->pictures.at(after).pixels, LoadedAlone("sand").pixels);
+    EXPECT_NE(device->pictures.at(after).pixels, device->pictures.at(before).pixels);
+}
+
+// A quad the next room leaves free kept its texture until the engine ended.
+TEST_F(RoomTexturesTest, AfterTheNextRoomOnlyItsQuadsTexturesAreLeft) {
+    WritePicture("sand", 1);
+    WritePicture("clay", 2);
+    WriteRoomNaming("two", {"sand", "clay", "clay"});
+    WriteRoomNaming("one", {"sand"});
+    TheRoom().LoadRoom("two");
+
+    TheRoom().LoadRoom("one");
+
+    const WorldQuad& q = TheRoom().quads[0];
+    EXPECT_EQ(LiveNames(), (std::set<std::uint32_t>{q.baseTexture, q.lightmapTexture}));
+    EXPECT_EQ(std::set<std::uint32_t>(deleted->begin(), deleted->end()).size(), deleted->size());
 }
 
 }  // namespace
