@@ -403,8 +403,12 @@ bool Layer2D::ProjectToScreen(Vec3 worldPoint, float& x, float& y) {
     renderer->ApplyCamera();
     double window[3] = {};
     if (!WindowPoint(worldPoint, window)) return false;
-    x = static_cast<float>(window[0]) * screenWidth / static_cast<float>(engine->displayWidth);
-    y = screenHeight - static_cast<float>(window[1]) * screenHeight / static_cast<float>(engine->displayHeight);
+    // The picture may sit between bars in a larger window: its viewport is the virtual screen.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0) return false;
+    x = static_cast<float>(window[0] - viewport[0]) * screenWidth / static_cast<float>(viewport[2]);
+    y = screenHeight - static_cast<float>(window[1] - viewport[1]) * screenHeight / static_cast<float>(viewport[3]);
     return true;
 }
 

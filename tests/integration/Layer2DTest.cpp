@@ -120,6 +120,9 @@ struct WindowSize {
     const char* name;
     int width;
     int height;
+    // A larger drawable area the picture is fitted into between bars; 0 for none.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
 };
 
 class LayerProjectionTest : public LiveLayerTest, public testing::WithParamInterface<WindowSize> {};
@@ -127,6 +130,7 @@ class LayerProjectionTest : public LiveLayerTest, public testing::WithParamInter
 TEST_P(LayerProjectionTest, WorldPointsLandOnTheVirtualScreenWhateverTheWindowSize) {
     const WindowSize& size = GetParam();
     Start(size.width, size.height);
+    if (size.drawableWidth > 0) platform::ResizeView(size.drawableWidth, size.drawableHeight, size.width, size.height);
     ViewCamera& camera = engine.room->camera;
     camera.eye = {1.0f, 2.0f, 3.0f};
     camera.rotation = {0.0f, 0.0f, 0.0f};
@@ -166,7 +170,9 @@ TEST_P(LayerProjectionTest, WorldPointsLandOnTheVirtualScreenWhateverTheWindowSi
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayerProjectionTest,
                          testing::Values(WindowSize{"shipped800x600", 800, 600}, WindowSize{"size1024x768", 1024, 768},
-                                         WindowSize{"wide1000x500", 1000, 500}),
+                                         WindowSize{"wide1000x500", 1000, 500},
+                                         WindowSize{"betweenSideBars", 800, 600, 1000, 600},
+                                         WindowSize{"betweenTopAndBottomBars", 800, 600, 800, 700}),
                          [](const testing::TestParamInfo<WindowSize>& info) { return info.param.name; });
 
 TEST_F(LiveLayerTest, PointUnoccludedComparesWithTheDepthBuffer) {

@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/platform/Dialogs.h"
 
 namespace pelra::platform {
@@ -41,7 +44,31 @@ Uint32 PixelFormatForDepth(int bits) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
+// side * numerator / denominator to the nearest pixel, from one pixel up to
+// limit, in 64 bits so that no display size overflows.
+int ScaledSide(int side, int numerator, int denominator, int limit) {
+    const std::int64_t scaled =
+        (static_cast<std::int64_t>(side) * numerator + denominator / 2) / static_cast<std::int64_t>(denominator);
+    return static_cast<int>(std::clamp<std::int64_t>(scaled, 1, limit));
+}
+
 }  // namespace
+
+ViewRect FitPicture(int drawableWidth, int drawableHeight, int pictureWidth, int pictureHeight) {
+    const int width = std::max(drawableWidth, 0), height = std::max(drawableHeight, 0);
+    ViewRect rect{0, 0, width, height};
+    if (width == 0 || height == 0 || pictureWidth <= 0 || pictureHeight <= 0) return rect;
+    const std::int64_t wide = static_cast<std::int64_t>(width) * pictureHeight;
+    const std::int64_t tall = static_cast<std::int64_t>(height) * pictureWidth;
+    if (wide > tall) {
+        rect.width = ScaledSide(height, pictureWidth, pictureHeight, width);
+        rect.x = (width - rect.width) / 2;
+    } else if (wide < tall) {
+        rect.height = ScaledSide(width, pictureHeight, pictureWidth, height);
+        rect.y = (height - rect.height) / 2;
+    }
+    return rect;
+}
 
 SdlWindow::~SdlWindow() { CloseWindow(); }
 
@@ -76,6 +103,10 @@ bool SdlWindow::OpenWindow(const std::string& title, int width, int height, int 
         }
     }
     RequestPixelFormat(bits);
+    pictureWidth = windowedWidth = width;
+    pictureHeight = windowedHeight = height;
+    // A player who asked for a display mode gets it back on each switch to full screen.
+    fullscreenFlags = fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     const Uint32 style = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
     window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, style);
     if (window == nullptr) return Fail("Window Creation Error.");
@@ -90,7 +121,7 @@ bool SdlWindow::OpenWindow(const std::string& title, int width, int height, int 
     SDL_DisableScreenSaver();
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
-    ResizeView(width, height);
+    FitView();
     if (!InitView()) return Fail("Initialization Failed.");
     active = true;
     return true;
@@ -127,7 +158,7 @@ WindowMessage SdlWindow::NextMessage() {
             case SDL_WINDOWEVENT_MINIMIZED: active = false; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN: active = true; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: ResizeView(DrawableWidth(), DrawableHeight()); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: FitView(); break;
             default: break;
         }
     }
@@ -139,7 +170,78 @@ void SdlWindow::WaitMessage() { SDL_WaitEvent(nullptr); }
 
 void SdlWindow::ClearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
-void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window); }
+void SdlWindow::SwapBuffers() {
+    SDL_GL_SwapWindow(window);
+    ClearBars();
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (window == nullptr) return;
+    if (fullscreen) {
+        if (SDL_SetWindowFullscreen(window, 0) != 0) return;
+        fullscreen = false;
+        RestoreWindowedPlace();
+        SDL_SetWindowResizable(window, SDL_TRUE);
+    } else {
+        SDL_GetWindowPosition(window, &windowedX, &windowedY);
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+        CoverScreen();
+        if (SDL_SetWindowFullscreen(window, fullscreenFlags) != 0) {
+            RestoreWindowedPlace();
+            return;
+        }
+        fullscreen = true;
+    }
+    // The size event comes a frame late; this frame is drawn at the new size.
+    FitView();
+}
+
+// Full screen is the window manager's job; without one the window would keep
+// its size, so it first covers the screen (or the mode it switches to) itself.
+void SdlWindow::CoverScreen() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+    SDL_DisplayMode mode;
+    if (fullscreenFlags == SDL_WINDOW_FULLSCREEN && SDL_GetWindowDisplayMode(window, &mode) == 0) {
+        bounds.w = mode.w;
+        bounds.h = mode.h;
+    }
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
+// Likewise, leaving full screen leaves the window where it was without a window manager.
+void SdlWindow::RestoreWindowedPlace() {
+    SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    SDL_SetWindowPosition(window, windowedX, windowedY);
+}
+
+void SdlWindow::FitView() {
+    view = ResizeView(DrawableWidth(), DrawableHeight(), pictureWidth, pictureHeight);
+    ClearBars();
+}
+
+// Frames draw only inside the picture, and a swapped buffer holds anything,
+// so the bars are cleared after each swap and each change of size.
+void SdlWindow::ClearBars() {
+    const int width = DrawableWidth(), height = DrawableHeight();
+    if (view == ViewRect{0, 0, width, height}) return;
+    const ViewRect bars[] = {{0, 0, view.x, height},
+                             {view.x + view.width, 0, width - view.x - view.width, height},
+                             {0, 0, width, view.y},
+                             {0, view.y + view.height, width, height - view.y - view.height}};
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_SCISSOR_TEST);
+    for (const ViewRect& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glScissor(view.x, view.y, view.width, view.height);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+}
 
 void SdlWindow::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
@@ -155,14 +257,25 @@ int SdlWindow::DrawableHeight() const {
     return height;
 }
 
-void ResizeView(int width, int height) {
-    if (height == 0) height = 1;
-    glViewport(0, 0, width, height);
+ViewRect ResizeView(int drawableWidth, int drawableHeight, int pictureWidth, int pictureHeight) {
+    const ViewRect view = FitPicture(drawableWidth, drawableHeight, pictureWidth, pictureHeight);
+    glViewport(view.x, view.y, view.width, view.height);
+    // The frame's own clears fill the whole window; the scissor keeps them off the bars.
+    glScissor(view.x, view.y, view.width, view.height);
+    if (view == ViewRect{0, 0, drawableWidth, drawableHeight}) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    const double aspect = pictureWidth > 0 && pictureHeight > 0
+                                  ? static_cast<double>(pictureWidth) / static_cast<double>(pictureHeight)
+                                  : 1.0;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1, 100.0);
+    gluPerspective(45.0, aspect, 0.1, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    return view;
 }
 
 bool InitView() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
@@ -9,6 +10,17 @@ namespace pelra::platform {
 class Dialogs;
 
 enum class WindowMessage { None, Handled, Quit };
+
+// A rectangle of the drawable area in pixels, counted from the bottom left as
+// OpenGL counts.
+struct ViewRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ViewRect&) const = default;
+};
+
+// The largest centred rectangle of the picture's shape inside the drawable
+// area; the rest are the black bars. A picture without a size fills the area.
+ViewRect FitPicture(int drawableWidth, int drawableHeight, int pictureWidth, int pictureHeight);
 
 // The game window with its OpenGL context, as the main loop sees it.
 class Window {
@@ -48,23 +60,36 @@ public:
     void ShowCursor(bool visible) override;
     int DrawableWidth() const override;
     int DrawableHeight() const override;
+    // Desktop-sized, with no mode switch, unless the window was opened with one.
+    void ToggleFullscreen() override;
 
     bool fullscreen = false;
 
 private:
     bool SwitchDisplayMode(int width, int height, int bits);
     bool Fail(const std::string& text);
+    void CoverScreen();
+    void RestoreWindowedPlace();
+    void FitView();
+    void ClearBars();
 
     Dialogs& dialogs;
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool videoStarted = false;
     bool active = true;
+    // The size the window was opened with: the picture keeps its shape.
+    int pictureWidth = 0, pictureHeight = 0;
+    // The window's place before it went full screen, to come back to.
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
+    std::uint32_t fullscreenFlags = 0;
+    ViewRect view;
 };
 
-// Viewport on the whole client area (a height of 0 counts as 1), a 45 degree
-// perspective from 0.1 to 100 and an identity model-view matrix.
-void ResizeView(int width, int height);
+// Viewport (and, when bars are left, scissor) on the picture's rectangle of
+// the drawable area, a 45 degree perspective of the picture's shape from 0.1
+// to 100 and an identity model-view matrix. Gives the rectangle.
+ViewRect ResizeView(int drawableWidth, int drawableHeight, int pictureWidth, int pictureHeight);
 // Base OpenGL state of a fresh context.
 bool InitView();
 // An OpenGL entry point of the current context, or null.
