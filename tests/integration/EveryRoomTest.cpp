@@ -178,7 +178,7 @@ TEST_P(EveryRoomTest, EachMarkerPutsTheHeroOnItsGroundBeforeItsCamera) {
 // wave stays under the ground around it, so it never shows as a sheet above
 // the rim.
 TEST_P(EveryRoomTest, WaterWavesStayBelowTheGroundAroundThem) {
-    const RoomHeader& header = room->header;
+    const RoomHeader& header = data.header;  // the engine's room holds only the ground
     if (header.waterEnabled == 0) GTEST_SKIP() << "no water";
     const auto edge = [](std::int16_t halfUnits, int after) { return 2.0f * static_cast<float>(halfUnits / 2 + after) - 30.0f; };
     const float x0 = edge(header.waterArea[0], 0), z0 = edge(header.waterArea[1], 0);
