@@ -1,67 +1,86 @@
 #!/usr/bin/env bash
-# Time per frame of each demo room, next to an empty room (clear, HUD line and
-# swap only) measured in the same run, as a ratio. The real game runs under a
-# virtual display at 800 x 600 (one per run) with a fixed clock; a room's time per frame is
-# the difference between a long and a short run, so start-up and loading do
-# not count.
+# Time per frame of each demo room against two floors measured alongside:
+# an empty room (clear, HUD line and swap) and a room showing only its sky
+# (one full-screen textured pass), both built from the courtyard by the room
+# tool. The real game runs at 800 x 600 with a fixed clock, every run in one
+# virtual X server. A room's time per frame is the difference between a long
+# and a short run, so start-up and loading do not count; rounds go through
+# every room in turn, and the median of the rounds is reported.
 #
-#   bash bench/frames.sh [BUILD_DIR] [FRAMES]
+#   bash bench/frames.sh [BUILD_DIR] [FRAMES] [ROUNDS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 frames=${2:-300}
+rounds=${3:-3}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'kill "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$build/game" "$work/game"
 tool=$build/tools/roomtool/pelra-room
 
-# The empty room: the courtyard's header without sky, weather, lights,
-# entities or quads.
+# The floors: the courtyard's header without weather, water, lights, entities
+# (bar the start marker) or quads; the sky-only room keeps its sky.
 "$tool" dump "$work/game/data/world/room/intro/intro.rer" > "$work/intro.json"
-python3 - "$work/intro.json" "$work/empty.json" <<'PYTHON'
+python3 - "$work/intro.json" "$work" <<'PYTHON'
 import json, sys
 room = json.load(open(sys.argv[1]))
-room["header"]["name"] = "Empty"
-room["header"]["skyTexture"] = ""
-room["header"]["weather"] = 0
-room["header"]["sunFlare"] = 0
-room["header"]["water"] = 0 if "water" in room["header"] else None
-room["header"] = {k: v for k, v in room["header"].items() if v is not None}
+header = room["header"]
+header["weather"] = 0
+header["sunFlare"] = 0
+if "water" in header:
+    header["water"] = 0
 room["lights"] = []
-# Only the start marker stays.
 room["entities"] = [e for e in room["entities"] if e.get("name") == "MARKER START"]
 room["quads"] = []
 room["tileModels"] = []
-json.dump(room, open(sys.argv[2], "w"))
+header["name"] = "Sky only"
+json.dump(room, open(sys.argv[2] + "/sky.json", "w"))
+header["name"] = "Empty"
+header["skyTexture"] = ""
+json.dump(room, open(sys.argv[2] + "/empty.json", "w"))
 PYTHON
 "$tool" build "$work/empty.json" -o "$work/game/data/world/room/empty.rer" > /dev/null
+"$tool" build "$work/sky.json" -o "$work/game/data/world/room/sky.rer" > /dev/null
 
-# Seconds for a run of the room for n frames.
+# One X server for every run.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 800x600x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+read -r -u "$fd" display
+export DISPLAY=":$display" ALSOFT_DRIVERS=null
+
+# Microseconds of a run of the room for n frames.
 run() {
   local room=$1 marker=$2 n=$3 start end
   start=$(date +%s%N)
-  (cd "$work/game" && ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 800x600x24" ./pelra --room "$room" \
-    --marker "$marker" --frames "$n" --step-ms 100 > /dev/null 2>&1) || true
+  (cd "$work/game" && ./pelra --room "$room" --marker "$marker" --frames "$n" --step-ms 100 --seed 1 \
+    > /dev/null 2>&1) || true
   end=$(date +%s%N)
   echo $(((end - start) / 1000))
 }
 
-# Microseconds per frame: the long run minus the short one.
-per_frame() {
-  local short long
-  short=$(run "$1" "$2" 20)
-  long=$(run "$1" "$2" $((20 + frames)))
-  echo $(((long - short) / frames))
-}
+rooms=("empty:MARKER START" "sky:MARKER START" "intro/intro:MARKER YARD" "station/hall:MARKER START"
+       "station/lab:MARKER START" "station/basement:MARKER START" "station/roof:MARKER START")
+declare -A samples
+for ((round = 1; round <= rounds; ++round)); do
+  for entry in "${rooms[@]}"; do
+    room=${entry%%:*}
+    [ -f "$work/game/data/world/room/$room.rer" ] || continue
+    short=$(run "$room" "${entry#*:}" 20)
+    long=$(run "$room" "${entry#*:}" $((20 + frames)))
+    samples[$room]+="$(((long - short) / frames)) "
+  done
+done
 
-empty=$(per_frame empty "MARKER START")
-printf "%-16s %10s %8s\n" room "us/frame" ratio
-printf "%-16s %10d %8s\n" empty "$empty" 1.00
-for entry in "intro/intro:MARKER YARD" "station/hall:MARKER START" "station/lab:MARKER START" \
-             "station/basement:MARKER START" "station/roof:MARKER START"; do
+median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+empty=$(echo "${samples[empty]}" | median)
+sky=$(echo "${samples[sky]}" | median)
+echo "| Room | ms a frame | x empty | x sky only |"
+echo "|---|---:|---:|---:|"
+for entry in "${rooms[@]}"; do
   room=${entry%%:*}
-  marker=${entry#*:}
-  [ -f "$work/game/data/world/room/$room.rer" ] || continue
-  t=$(per_frame "$room" "$marker")
-  printf "%-16s %10d %8.2f\n" "$room" "$t" "$(echo "$t / $empty" | bc -l)"
+  [ -n "${samples[$room]:-}" ] || continue
+  t=$(echo "${samples[$room]}" | median)
+  awk -v r="$room" -v t="$t" -v e="$empty" -v s="$sky" \
+    'BEGIN {printf "| %s | %.1f | %.2f | %.2f |\n", r, t / 1000, t / e, t / s}'
 done
