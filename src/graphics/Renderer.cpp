@@ -183,7 +183,7 @@ void Renderer::SetStates(bool depthTest, bool blend, bool fog, bool texture2D, b
                          bool colorMaterial) {
     Enable(GL_DEPTH_TEST, depthTest);
     Enable(GL_BLEND, blend);
-    Enable(GL_FOG, fog);
+    Enable(GL_FOG, fog && roomFog);
     Enable(GL_TEXTURE_2D, texture2D);
     Enable(GL_CULL_FACE, cullFace);
     Enable(GL_LIGHTING, lighting);

@@ -66,6 +66,10 @@ public:
     bool showConsole = false;
     std::int16_t antiAliasing = 0;
     bool multitexturing = true;
+    // Whether the room has fog. A room without it draws with fog off: its
+    // stand-in fog starts far beyond the far plane, so the picture is the
+    // same, and the rasterizer saves the work for every pixel.
+    bool roomFog = true;
     bool displayLists = true;
     bool designerView = false;  // the overlay of blocked ground, shapes, zones and use boxes
     // Used when the configuration leaves them unset: blood fades.

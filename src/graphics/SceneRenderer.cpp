@@ -54,8 +54,9 @@ void SceneRenderer::DrawScene() {
     if (room.header.weather == 1) StormStep();
     FogStep();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSkyBox();
+    // The opaque world first: the sky then fills only what it leaves open.
     DrawWorldQuads();
+    DrawSkyBox();
     DrawEntities();
     WaterStep();
     renderer->flares->DrawRoomFlares();
@@ -94,7 +95,8 @@ void SceneRenderer::StormStep() {
 
 void SceneRenderer::FogStep() {
     const RoomHeader& header = engine->room->header;
-    glEnable(GL_FOG);
+    renderer->roomFog = header.fogMode != 0;
+    if (renderer->roomFog) glEnable(GL_FOG);
     switch (header.fogMode) {
         case 1: glFogi(GL_FOG_MODE, GL_LINEAR); break;
         case 2: glFogi(GL_FOG_MODE, GL_EXP); break;
@@ -116,12 +118,17 @@ void SceneRenderer::FogStep() {
     glFogf(GL_FOG_END, 4000.0f);
 }
 
+// The sky lies behind everything: at the far end of the depth range, tested
+// against the world drawn before it and writing no depth, so covered pixels
+// cost nothing and what is drawn later sees the world's depths only.
 void SceneRenderer::DrawSkyBox() {
     const Room& room = *engine->room;
     if (room.skyTexture < 0 || !renderer->drawSkybox) return;
     renderer->ApplyCamera();
     glTranslatef(room.camera.eye.x, room.camera.eye.y, room.camera.eye.z);
-    renderer->SetStates(false, false, false, true, false, false, false);
+    renderer->SetStates(true, false, false, true, false, false, false);
+    glDepthMask(GL_FALSE);
+    glDepthRange(1.0, 1.0);
     glColor3f(1.0f, 1.0f, 1.0f);
     for (const SkyFace& face : skyFaces) {
         renderer->BindTexture(static_cast<std::int16_t>(room.skyTexture + face.offset));
@@ -136,6 +143,8 @@ void SceneRenderer::DrawSkyBox() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
+    glDepthRange(0.0, 1.0);
+    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::DrawWorldQuads() {

@@ -176,7 +176,7 @@ TEST_F(TexturesTest, EachKindOfImageReachesOpenGLAsDescribed) {
     EXPECT_EQ(LevelValue(bmp, 1, GL_TEXTURE_WIDTH), 1);  // mip levels down to 1 x 1
     glBindTexture(GL_TEXTURE_2D, bmp);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
-    EXPECT_EQ(filter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(filter, GL_LINEAR_MIPMAP_NEAREST);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
