@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "engine/Engine.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
@@ -14,16 +15,8 @@
 
 namespace {
 
-class StillClock : public pelra::platform::Clock {
-public:
-    std::int32_t Milliseconds() override { return 0; }
-};
-
-class SilentDialogs : public pelra::platform::Dialogs {
-public:
-    void Show(const std::string&, const std::string&, pelra::platform::DialogIcon) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return true; }
-};
+using pelra::bench::SilentDialogs;
+using pelra::bench::StillClock;
 
 void BM_LoadDemoModels(benchmark::State& state) {
     const auto previous = std::filesystem::current_path();

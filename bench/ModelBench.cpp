@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/Engine.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Dialogs.h"
@@ -20,23 +21,15 @@
 
 namespace {
 
+using pelra::bench::SilentDialogs;
+using pelra::bench::StillClock;
+
 using pelra::Vec3;
 namespace ms3d = pelra::ms3d;
 
 constexpr int vertexCount = 4000;
 constexpr int jointCount = 20;
 constexpr int keyCount = 30;
-
-class StillClock : public pelra::platform::Clock {
-public:
-    std::int32_t Milliseconds() override { return 0; }
-};
-
-class SilentDialogs : public pelra::platform::Dialogs {
-public:
-    void Show(const std::string&, const std::string&, pelra::platform::DialogIcon) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return true; }
-};
 
 // A tree of joints, every vertex on one of them, and (for the animation
 // file) a rotation and position key per frame on every joint.

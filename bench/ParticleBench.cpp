@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "BenchSupport.h"
 #include "effects/ParticleKinds.h"
 #include "engine/Engine.h"
 #include "engine/platform/Clock.h"
@@ -18,18 +19,14 @@
 
 namespace {
 
+using pelra::bench::SilentDialogs;
+
 std::atomic<long> allocations{0};
 
 class StepClock : public pelra::platform::Clock {
 public:
     std::int32_t Milliseconds() override { return now += 100; }
     std::int32_t now = 0;
-};
-
-class SilentDialogs : public pelra::platform::Dialogs {
-public:
-    void Show(const std::string&, const std::string&, pelra::platform::DialogIcon) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return true; }
 };
 
 // A room without a window; effect textures are known by name only.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "RoomData.h"
 #include "engine/Engine.h"
 #include "engine/FileIO.h"
@@ -25,20 +26,12 @@
 
 namespace {
 
+using pelra::bench::SilentDialogs;
+using pelra::bench::StillClock;
+
 constexpr int pictureSide = 4096;
 constexpr int floorQuads = 22;
 constexpr int lightmapSide = 16;
-
-class StillClock : public pelra::platform::Clock {
-public:
-    std::int32_t Milliseconds() override { return 0; }
-};
-
-class SilentDialogs : public pelra::platform::Dialogs {
-public:
-    void Show(const std::string&, const std::string&, pelra::platform::DialogIcon) override {}
-    bool AskYesNo(const std::string&, const std::string&) override { return true; }
-};
 
 // Stands in for OpenGL and, like a driver, keeps its own copy of every
 // texture until it is deleted, so shared and per-quad textures cost what
