@@ -1,7 +1,8 @@
 // The player's other ways to steer, on the real game: the whole adventure
 // played with a controller and with own keys gives exactly the run the
-// standard keys give, a controller pulled out lets go of the hero, and
-// camera-relative steering keeps its way across a camera cut.
+// standard keys give, camera-relative steering plays it through by its own
+// timeline, a controller pulled out lets go of the hero, and camera-relative
+// steering keeps its way across a camera cut.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "GameRun.h"
 #include "actors/Hero.h"
+#include "engine/Game.h"
 
 namespace pelra::test {
 namespace {
@@ -93,6 +95,92 @@ TEST(AdventureControlsTest, AControllerAndOwnKeysPlayTheSameAdventure) {
             ASSERT_EQ(played.trace[k], reference.trace[k]) << "first difference in frame " << k + 1;
         }
     }
+}
+
+// The adventure walked with camera-relative steering: its own timeline, the
+// same stages in the same order as the standard keys.
+constexpr int cameraAdventureFrames = 2152;
+
+// A story variable and the room it is set in, in the order of the story.
+struct Stage {
+    const char* variable;
+    int value;
+    const char* room;
+};
+const Stage cameraAdventureStages[] = {
+    {"10", 1, "intro/intro"},       // the handgun from the crate
+    {"24", 1, "station/hall"},      // the hall mutant shot dead
+    {"23", 1, "station/hall"},      // saved at the typewriter
+    {"25", 1, "station/hall"},      // the lab key
+    {"21", 1, "station/hall"},      // the ammunition
+    {"22", 1, "station/hall"},      // the first-aid spray
+    {"20", 1, "station/hall"},      // the lab door unlocked
+    {"31", 2, "station/lab"},       // both clawshrimps dead
+    {"30", 1, "station/lab"},       // the valve wheel
+    {"32", 1, "station/lab"},       // the shutter open
+    {"40", 1, "station/basement"},  // the machete
+    {"42", 1, "station/basement"},  // the valve shut
+};
+
+TEST(AdventureControlsTest, CameraRelativeControlsPlayTheWholeAdventure) {
+    GameFolder game;
+    game.Write("pelra.ini", game.Read("pelra.ini") + "\n[CONTROL_SCHEME]\nCAMERA\n");
+    const RunResult run = game.Run({"--frames", std::to_string(cameraAdventureFrames), "--step-ms", "100", "--seed", "1",
+                                    "--keys", std::string(PELRA_TEST_DATA_DIR) + "/adventure-camera.keys", "--trace",
+                                    (game.path / "trace.jsonl").string()},
+                                   {}, std::chrono::minutes(12));
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.console.find("ERROR"), std::string::npos);
+    EXPECT_EQ(run.console.find("Configuration:"), std::string::npos);
+    std::vector<Json> trace;
+    for (const std::string& line : Lines(game.Read("trace.jsonl"))) trace.push_back(Json::parse(line, nullptr, false));
+    ASSERT_EQ(trace.size(), static_cast<std::size_t>(cameraAdventureFrames));
+    for (const Json& line : trace) ASSERT_FALSE(line.is_discarded());
+
+    std::vector<std::string> rooms;
+    for (const Json& line : trace) {
+        const std::string room = line["room"];
+        if (!room.empty() && (rooms.empty() || rooms.back() != room)) rooms.push_back(room);
+        if (line["hero"].is_object()) {
+            ASSERT_GT(line["hero"]["health"].get<int>(), 0) << "frame " << line["frame"];
+        }
+    }
+    EXPECT_EQ(rooms, (std::vector<std::string>{"intro/intro", "station/hall", "station/lab", "station/basement",
+                                               "intro/intro", "station/hall", "station/roof"}));
+
+    const auto firstFrame = [&](auto check, std::size_t from) {
+        for (std::size_t k = from; k < trace.size(); ++k) {
+            if (check(trace[k])) return k;
+        }
+        return trace.size();
+    };
+    std::size_t previous = 0;
+    for (const Stage& stage : cameraAdventureStages) {
+        SCOPED_TRACE(std::string("variable ") + stage.variable);
+        const std::size_t set = firstFrame(
+            [&](const Json& line) { return line["variables"].value(stage.variable, 0) == stage.value; }, 0);
+        ASSERT_LT(set, trace.size()) << "never set";
+        EXPECT_GT(set, previous) << "out of the story's order";
+        EXPECT_EQ(trace[set]["room"], stage.room);
+        previous = set;
+    }
+    // The spray is used from the inventory: the hero heals there.
+    const std::size_t spray =
+        firstFrame([](const Json& line) { return line["variables"].value("22", 0) == 1; }, 0);
+    const std::size_t healed = firstFrame(
+        [](const Json& line) { return line["hero"].is_object() && line["hero"]["health"] == 100; }, spray);
+    ASSERT_LT(healed, trace.size());
+    EXPECT_EQ(trace[healed]["state"], STATE_INVENTORY);
+
+    // The roof door opens, the machete being found, the pad ends the
+    // adventure with its message, and the quit question leads to the main menu.
+    EXPECT_EQ(run.console.find("'roof door': Triggering Entities: 'roof door cabled'"), std::string::npos);
+    EXPECT_NE(run.console.find("'rescue field': Triggering Entities: 'rescue control off'"), std::string::npos);
+    const std::size_t message = firstFrame(
+        [](const Json& line) { return line["room"] == "station/roof" && line["state"] == STATE_MESSAGE; }, 0);
+    ASSERT_LT(message, trace.size());
+    EXPECT_EQ(trace[message]["camera"], "camera sky");
+    EXPECT_EQ(trace.back()["state"], STATE_MAIN_MENU);
 }
 
 // From the logo through New Game into the courtyard, in play from frame 20.
