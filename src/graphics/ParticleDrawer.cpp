@@ -47,17 +47,26 @@ bool SpriteTooNearTheEye(const Particle& particle, Vec3 eye, float zoom, float s
     return d.x * d.x + d.y * d.y + d.z * d.z < nearest * nearest;
 }
 
+// Sprites are drawn in runs that share a texture, blend mode, colour and
+// strength, one draw a run: a draw costs the software rasterizer more than
+// a small sprite's pixels. Within a run the order stays; a two-pass sprite's
+// passes go run by run, which only differs where two of its sprites overlap.
 void ParticleDrawer::DrawParticles(const ParticleSystem& system) {
     const ViewCamera& camera = engine->room->camera;
+    run.vertices.clear();
     for (int index = 0; index <= system.lastParticle; ++index) {
         if (!system.InUse(index)) continue;
         const Particle& particle = system.particles[static_cast<std::size_t>(index)];
-        if (particle.drawKind == modelParticle) DrawModelParticle(system, particle);
+        if (particle.drawKind == modelParticle) {
+            DrawRun();
+            DrawModelParticle(system, particle);
+        }
         if (particle.drawKind == spriteParticle &&
             !SpriteTooNearTheEye(particle, camera.eye, camera.zoom, system.clearOfTheEye)) {
-            DrawSprite(particle);
+            AddSprite(particle);
         }
     }
+    DrawRun();
 }
 
 void ParticleDrawer::DrawModelParticle(const ParticleSystem& system, const Particle& particle) {
@@ -69,17 +78,14 @@ void ParticleDrawer::DrawModelParticle(const ParticleSystem& system, const Parti
                                 0.0f);
 }
 
-void ParticleDrawer::DrawSprite(const Particle& particle) {
+void ParticleDrawer::AddSprite(const Particle& particle) {
     TextureManager& textures = *renderer->textures;
     if (particle.texture < 0 || particle.texture > textures.lastIndex) return;
     const TextureEntry& texture = textures.entries[static_cast<std::size_t>(particle.texture)];
     if (texture.width <= 0 || texture.height <= 0) return;
-
-    renderer->SetStates(true, true, false, true, false, false, false);
-    glDepthMask(GL_FALSE);
-    renderer->ApplyCamera();
-    glTranslatef(particle.position.x, particle.position.y, particle.position.z);
-    renderer->BindTexture(particle.texture);
+    const SpriteLook look{particle.texture, particle.mode, particle.color, particle.value};
+    if (!run.vertices.empty() && !(run.look == look)) DrawRun();
+    run.look = look;
 
     const float width = static_cast<float>(texture.width);
     const float height = static_cast<float>(texture.height);
@@ -89,23 +95,36 @@ void ParticleDrawer::DrawSprite(const Particle& particle) {
     const float vBottom = 1.0f - (particle.cellRow + 1.0f) * particle.cellHeight / height;
     const std::array<Vec3, 4> corners = SpriteCorners(particle, engine->room->camera.rotation);
     const float cell[4][2] = {{u0, vTop}, {u1, vTop}, {u1, vBottom}, {u0, vBottom}};
-    auto quad = [&] {
+    for (int k = 0; k < 4; ++k) {
+        run.vertices.push_back({cell[k][0], cell[k][1], MathService::Add(corners[k], particle.position)});
+    }
+}
+
+void ParticleDrawer::DrawRun() {
+    if (run.vertices.empty()) return;
+    renderer->SetStates(true, true, false, true, false, false, false);
+    glDepthMask(GL_FALSE);
+    renderer->ApplyCamera();
+    renderer->BindTexture(run.look.texture);
+    const auto quads = [this] {
         glBegin(GL_QUADS);
-        for (int k = 0; k < 4; ++k) {
-            glTexCoord2f(cell[k][0], cell[k][1]);
-            glVertex3f(corners[k].x, corners[k].y, corners[k].z);
+        for (const SpriteVertex& vertex : run.vertices) {
+            glTexCoord2f(vertex.u, vertex.v);
+            glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z);
         }
         glEnd();
     };
-    std::int16_t mode = particle.mode;
+    const SpriteLook& look = run.look;
+    std::int16_t mode = look.mode;
     if (mode == BLEND_DARKEN_THEN_ADD) {
-        renderer->SetBlend(BLEND_DARKEN, 1.0f, 1.0f, 1.0f, particle.value);
-        quad();
+        renderer->SetBlend(BLEND_DARKEN, 1.0f, 1.0f, 1.0f, look.value);
+        quads();
         mode = BLEND_ADD;
     }
-    renderer->SetBlend(mode, particle.color.x, particle.color.y, particle.color.z, particle.value);
-    quad();
+    renderer->SetBlend(mode, look.colour.x, look.colour.y, look.colour.z, look.value);
+    quads();
     glDepthMask(GL_TRUE);
+    run.vertices.clear();
 }
 
 }  // namespace pelra

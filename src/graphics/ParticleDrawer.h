@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "engine/Vec3.h"
 
@@ -35,7 +37,29 @@ public:
 
 private:
     void DrawModelParticle(const ParticleSystem& system, const Particle& particle);
-    void DrawSprite(const Particle& particle);
+    void AddSprite(const Particle& particle);
+    void DrawRun();
+
+    // What sprites drawn in one run share.
+    struct SpriteLook {
+        std::int16_t texture = -1;
+        std::int16_t mode = 0;
+        Vec3 colour;
+        float value = 0.0f;
+        bool operator==(const SpriteLook& other) const {
+            return texture == other.texture && mode == other.mode && colour.x == other.colour.x &&
+                   colour.y == other.colour.y && colour.z == other.colour.z && value == other.value;
+        }
+    };
+    struct SpriteVertex {
+        float u, v;
+        Vec3 position;
+    };
+    struct SpriteRun {
+        SpriteLook look;
+        std::vector<SpriteVertex> vertices;  // four a sprite; kept to be reused
+    };
+    SpriteRun run;
 };
 
 }  // namespace pelra
