@@ -110,13 +110,15 @@ bool Hero::CombatRequested() {
     return ControlAllowed() && engine->game->input->Pressed(ACTION_COMBAT_MODE) && engine->game->player->HasWeapon();
 }
 
+bool Hero::SteersByCamera() const { return engine->game->input->controlScheme == CONTROL_CAMERA; }
+
 bool Hero::WalkWanted() const {
-    if (engine->game->input->controlScheme == CONTROL_TANK) return Held(ACTION_FORWARD);
+    if (!SteersByCamera()) return Held(ACTION_FORWARD);
     return PointsSomewhere(steeringHeld) && MathService::AngleDiff(rotation.y, steeringHeading) <= steeringWalkAngle;
 }
 
 bool Hero::WalkBackWanted() const {
-    return engine->game->input->controlScheme == CONTROL_TANK && Held(ACTION_BACK);
+    return !SteersByCamera() && Held(ACTION_BACK);
 }
 
 void Hero::SteerByCamera() {
@@ -135,14 +137,17 @@ void Hero::SteerByCamera() {
 
 void Hero::Control() {
     const bool steering = unitState >= HERO_STANDING && unitState <= HERO_STOPPING;
-    if (!ControlAllowed() || !steering) steeringHeld = 0;
-    if (!ControlAllowed()) return;
-    if (steering && engine->game->input->controlScheme == CONTROL_CAMERA) SteerByCamera();
+    if (!ControlAllowed()) {
+        steeringHeld = 0;
+        return;
+    }
+    if (!steering) steeringHeld = 0;
+    if (steering && SteersByCamera()) SteerByCamera();
     if (unitState == HERO_STANDING) {
         if (WalkWanted()) moveSide = 1;
         if (WalkBackWanted()) moveSide = 2;
     }
-    if (steering && engine->game->input->controlScheme == CONTROL_TANK) {
+    if (steering && !SteersByCamera()) {
         const float turn = turnRate * engine->TimeStep();
         if (Held(ACTION_TURN_LEFT)) rotation.y = MathService::AddAngle(rotation.y, turn);
         if (Held(ACTION_TURN_RIGHT)) rotation.y = MathService::AddAngle(rotation.y, -turn);

@@ -56,6 +56,7 @@ private:
     bool Held(std::int16_t action) const;
     bool CombatRequested();
     void Control();
+    bool SteersByCamera() const;
     // Outside combat, whether the player asks to walk forward or back.
     bool WalkWanted() const;
     bool WalkBackWanted() const;

@@ -25,13 +25,12 @@ namespace pelra {
 namespace {
 
 // Where OpenGL would put a point drawn now: its window x, y and depth, from
-// the current matrices and viewport. False when the point lies outside the
-// view volume, where a drawn point is clipped away. (Asking OpenGL itself
-// through feedback mode costs Mesa's software drivers memory at every switch
-// of the render mode.)
-bool WindowPoint(Vec3 point, double window[3]) {
+// the current matrices and viewport, which it hands back too. False when the
+// point lies outside the view volume, where a drawn point is clipped away.
+// (Asking OpenGL itself through feedback mode costs Mesa's software drivers
+// memory at every switch of the render mode.)
+bool WindowPoint(Vec3 point, double window[3], GLint viewport[4]) {
     GLdouble model[16], projection[16];
-    GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -399,13 +398,11 @@ void Layer2D::DrawScreenTint() {
 bool Layer2D::ProjectToScreen(Vec3 worldPoint, float& x, float& y) {
     x = screenWidth / 2.0f;
     y = screenHeight / 2.0f;
-    if (engine->displayWidth <= 0 || engine->displayHeight <= 0) return false;
     renderer->ApplyCamera();
     double window[3] = {};
-    if (!WindowPoint(worldPoint, window)) return false;
-    // The picture may sit between bars in a larger window: its viewport is the virtual screen.
     GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!WindowPoint(worldPoint, window, viewport)) return false;
+    // The picture may sit between bars in a larger window: its viewport is the virtual screen.
     if (viewport[2] <= 0 || viewport[3] <= 0) return false;
     x = static_cast<float>(window[0] - viewport[0]) * screenWidth / static_cast<float>(viewport[2]);
     y = screenHeight - static_cast<float>(window[1] - viewport[1]) * screenHeight / static_cast<float>(viewport[3]);
@@ -415,10 +412,9 @@ bool Layer2D::ProjectToScreen(Vec3 worldPoint, float& x, float& y) {
 bool Layer2D::PointUnoccluded(Vec3 worldPoint) {
     renderer->ApplyCamera();
     double window[3] = {};
-    // Outside the view there is no depth to compare with.
-    if (!WindowPoint(worldPoint, window)) return false;
     GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    // Outside the view there is no depth to compare with.
+    if (!WindowPoint(worldPoint, window, viewport)) return false;
     const auto pixelX = static_cast<GLint>(std::floor(window[0]));
     const auto pixelY = static_cast<GLint>(std::floor(window[1]));
     if (pixelX < viewport[0] || pixelY < viewport[1] || pixelX >= viewport[0] + viewport[2] ||

@@ -46,7 +46,9 @@ void SdlGamePad::Close() {
 
 PadState SdlGamePad::Read() {
     if (!started) return {};
-    SDL_GameControllerUpdate();
+    // The main loop's event pump updates real controllers; what a timeline
+    // set on its virtual one this frame is taken in here, before it is read.
+    if (onlyVirtual) SDL_GameControllerUpdate();
     if (controller != nullptr && !SDL_GameControllerGetAttached(controller)) Close();
     if (controller == nullptr) OpenFirst();
     if (controller == nullptr) return {};
