@@ -143,7 +143,7 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
         std::fprintf(stderr, "pelra: %s\n", error.c_str());
         return exitUsage;
     }
-    const std::unique_ptr<platform::GamePad> gamePad = MakeGamePad(options, *keyboard, error);
+    std::unique_ptr<platform::GamePad> gamePad = MakeGamePad(options, *keyboard, error);
     if (!error.empty()) {
         std::fprintf(stderr, "pelra: %s\n", error.c_str());
         return exitUsage;
@@ -157,6 +157,7 @@ int Run(const CommandLine& options, platform::Dialogs& dialogs) {
         }
         recorder = recording.get();
         keyboard = std::move(recording);
+        if (gamePad) gamePad = std::make_unique<platform::RecordingGamePad>(std::move(gamePad), *recorder);
     }
     Trace trace;
     if (!options.traceFile.empty() && !trace.Open(options.traceFile)) {

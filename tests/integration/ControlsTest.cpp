@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <map>
@@ -228,6 +229,28 @@ TEST(ControllerRunTest, PullingItOutWhileWalkingStopsTheHero) {
     }
     EXPECT_EQ(controllerLines, (std::vector<std::string>{"Game controller connected", "Game controller disconnected",
                                                          "Game controller connected"}));
+}
+
+// The record of a run played by controller names what the timeline pressed,
+// released triggers as released, and replays to the same trace.
+TEST(ControllerRunTest, ARecordedControllerRunReplaysExactly) {
+    GameFolder game;
+    PlayCourtyard(game, "52 pad:dpup\n70 pad:lefttrigger=0.3 pad:righttrigger=1\n72\n", 80);
+    const std::string first = game.Read("trace.jsonl");
+    game.Write("keys.txt", std::string(toTheCourtyard) + "52 pad:dpup\n70 pad:lefttrigger=0.3 pad:righttrigger=1\n72\n");
+    const RunResult recorded = game.Run({"--frames", "80", "--step-ms", "100", "--seed", "1", "--keys",
+                                         (game.path / "keys.txt").string(), "--record",
+                                         (game.path / "record.keys").string()});
+    ASSERT_EQ(recorded.exitCode, 1) << recorded.errors;
+    const std::vector<std::string> lines = Lines(game.Read("record.keys"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "52 pad:dpup"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "70 pad:lefttrigger=0.300 pad:righttrigger=1.000"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "72"), lines.end());
+    const RunResult replayed = game.Run({"--frames", "80", "--step-ms", "100", "--seed", "1", "--keys",
+                                         (game.path / "record.keys").string(), "--trace",
+                                         (game.path / "trace.jsonl").string()});
+    ASSERT_EQ(replayed.exitCode, 1) << replayed.errors;
+    EXPECT_EQ(game.Read("trace.jsonl"), first);
 }
 
 TEST(CameraSchemeRunTest, TheWayHeldSurvivesACameraCutAndANewPushFollowsTheNewCamera) {

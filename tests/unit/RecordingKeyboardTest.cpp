@@ -90,6 +90,62 @@ TEST(RecordingKeyboardTest, TheRecordReplaysTheSameKeysFrameByFrame) {
     }
 }
 
+// Gives the controller states it is handed, one a frame.
+class HandedGamePad : public GamePad {
+public:
+    explicit HandedGamePad(std::vector<PadState> states) : states(std::move(states)) {}
+    PadState Read() override { return states.at(next++); }
+
+private:
+    std::vector<PadState> states;
+    std::size_t next = 0;
+};
+
+PadState Plugged(std::initializer_list<PadButton> buttons, float leftX = 0.0f) {
+    PadState pad;
+    pad.connected = true;
+    for (const PadButton button : buttons) pad.buttons.set(static_cast<std::size_t>(button));
+    pad.axes[static_cast<std::size_t>(PadAxis::LeftX)] = leftX;
+    return pad;
+}
+
+// A controller plugged in after the start, pushed, pulled out and back: the
+// record plays it back with the keys, and a stick just past the half way
+// mark stays past it.
+TEST(RecordingKeyboardTest, AControllerIsRecordedWithTheKeysAndReplaysAsPlayed) {
+    test::TempFolder folder;
+    auto source = std::make_unique<HandedKeyboard>();
+    source->snapshots = {Held({}), Held({200}), Held({200}), Held({}), Held({}), Held({}), Held({29})};
+    const std::vector<KeyState> keysPlayed = source->snapshots;
+    const std::vector<PadState> padPlayed = {PadState{}, PadState{}, Plugged({PadButton::A}),
+                                             Plugged({}, -0.50002f), Plugged({}, -0.50004f), PadState{}, Plugged({})};
+    {
+        auto recorder = std::make_unique<RecordingKeyboard>(std::move(source), (folder.path / "record.keys").string());
+        RecordingGamePad pad(std::make_unique<HandedGamePad>(padPlayed), *recorder);
+        for (std::size_t frame = 1; frame <= keysPlayed.size(); ++frame) {
+            recorder->SetFrame(static_cast<int>(frame));
+            KeyState keys{};
+            recorder->Read(keys);
+            pad.Read();
+        }
+    }
+    const std::string record = folder.Read("record.keys");
+    EXPECT_EQ(record, "2 Up\n3 Up pad:a\n4 pad:leftx=-0.501\n6 pad:unplugged\n7 LeftCtrl\n");
+    std::string error;
+    std::optional<ScriptedKeyboard> replay = ScriptedKeyboard::FromText(record, error);
+    ASSERT_TRUE(replay) << error;
+    for (std::size_t frame = 3; frame <= keysPlayed.size(); ++frame) {
+        replay->SetFrame(static_cast<int>(frame));
+        KeyState keys{};
+        replay->Read(keys);
+        EXPECT_EQ(keys, keysPlayed[frame - 1]) << "frame " << frame;
+        const PadState& played = padPlayed[frame - 1];
+        EXPECT_EQ(replay->Pad().connected, played.connected) << "frame " << frame;
+        EXPECT_EQ(replay->Pad().buttons, played.buttons) << "frame " << frame;
+        EXPECT_EQ(replay->Pad().Axis(PadAxis::LeftX) < -0.5f, played.Axis(PadAxis::LeftX) < -0.5f) << "frame " << frame;
+    }
+}
+
 TEST(RecordingKeyboardTest, AFileThatCannotBeCreatedIsSaid) {
     RecordingKeyboard recorder(std::make_unique<HandedKeyboard>(), "/nonexistent-folder/record.keys");
     EXPECT_FALSE(recorder.IsOpen());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/FileIO.h"
+#include "engine/platform/GamePad.h"
 #include "engine/platform/Keyboard.h"
 
 namespace pelra::platform {
@@ -25,13 +26,37 @@ public:
     KeyReadResult Read(KeyState& keys) override;
     void SetFrame(int frame) override;
 
+    // With a controller read after the keyboard each frame (RecordingGamePad),
+    // a frame's line waits for it. Once a controller has been plugged in, the
+    // lines say what it holds too, as timeline controller entries; a stick's
+    // position is kept to a thousandth, rounded away from the centre, so that
+    // whether it is pushed past a threshold replays unchanged.
+    void ExpectPad() { padFollows = true; }
+    void RecordPad(const PadState& pad);
+
 private:
     void WriteLine();
+    void WritePad(std::string& line) const;
 
     std::unique_ptr<Keyboard> source;
     FileHandle timeline;
     int frame = 0;
     KeyState recorded{};  // what the timeline holds from its last line on
+    bool padFollows = false;
+    bool keysChanged = false;  // waiting for the controller's part of the line
+    bool padSeen = false;
+    PadState recordedPad;
+};
+
+// Passes a controller's state on and hands it to the recording keyboard.
+class RecordingGamePad : public GamePad {
+public:
+    RecordingGamePad(std::unique_ptr<GamePad> source, RecordingKeyboard& recorder);
+    PadState Read() override;
+
+private:
+    std::unique_ptr<GamePad> source;
+    RecordingKeyboard& recorder;
 };
 
 }  // namespace pelra::platform

@@ -103,7 +103,11 @@ void TimelineGamePad::Push(const PadState& state) {
         SDL_JoystickSetVirtualButton(device, static_cast<int>(button), state.buttons[button] ? 1 : 0);
     }
     for (std::size_t axis = 0; axis < padAxisCount; ++axis) {
-        SDL_JoystickSetVirtualAxis(device, static_cast<int>(axis), RawAxis(state.axes[axis]));
+        // A trigger's raw axis spans the whole range: released is its lowest end.
+        const bool trigger = axis == static_cast<std::size_t>(PadAxis::LeftTrigger) ||
+                             axis == static_cast<std::size_t>(PadAxis::RightTrigger);
+        const float value = trigger ? state.axes[axis] * 2.0f - 1.0f : state.axes[axis];
+        SDL_JoystickSetVirtualAxis(device, static_cast<int>(axis), RawAxis(value));
     }
 }
 
