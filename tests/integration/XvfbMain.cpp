@@ -36,9 +36,16 @@ public:
         setenv("DISPLAY", (":" + display).c_str(), 1);
     }
 
+    // A server told to stop in the moment after it reported its display can
+    // miss the request, so one that has not gone after a few seconds is killed.
     void TearDown() override {
         if (server <= 0) return;
         kill(server, SIGTERM);
+        for (int waited = 0; waited < 50; ++waited) {
+            if (waitpid(server, nullptr, WNOHANG) == server) return;
+            usleep(100'000);
+        }
+        kill(server, SIGKILL);
         waitpid(server, nullptr, 0);
     }
 
