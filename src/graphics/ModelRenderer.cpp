@@ -185,7 +185,22 @@ void ModelRenderer::DrawRecorded(std::int16_t modelIndex, std::uint32_t list, Ve
 
 void ModelRenderer::DrawEntity(Entity& entity) {
     if (entity.modelIndex < 0) return;
-    if (entity.shadowType == 1) DrawShadow(entity.position.x, entity.position.z, entity.shadowSize);
+    DrawEntityShadow(entity);
+    DrawEntityModel(entity);
+}
+
+bool ModelRenderer::IsSolid(const Entity& entity) {
+    if (entity.modelIndex < 0 || entity.blendMode != 0) return false;
+    const Model* model = engine->modelEngine->ModelAt(entity.modelIndex);
+    return model != nullptr && model->loaded && model->blendMode == 0;
+}
+
+void ModelRenderer::DrawEntityShadow(const Entity& entity) {
+    if (entity.modelIndex >= 0 && entity.shadowType == 1) DrawShadow(entity.position.x, entity.position.z, entity.shadowSize);
+}
+
+void ModelRenderer::DrawEntityModel(Entity& entity) {
+    if (entity.modelIndex < 0) return;
     if (entity.displayList != noGlName && entity.animState.animIndex == -1 && renderer->displayLists) {
         DrawRecorded(entity.modelIndex, entity.displayList, entity.position, entity.rotation, entity.lit);
         return;

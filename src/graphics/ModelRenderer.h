@@ -25,6 +25,11 @@ public:
     void RecordModel(std::int16_t modelIndex, float scale, Vec3 colour, std::int16_t blend, float alpha);
     void DrawRecorded(std::int16_t modelIndex, std::uint32_t list, Vec3 position, Vec3 rotation, bool lit);
     void DrawEntity(Entity& entity);
+    // A solid model writes every pixel it covers with depth, so it may be
+    // drawn before the world without changing the picture.
+    bool IsSolid(const Entity& entity);
+    void DrawEntityModel(Entity& entity);
+    void DrawEntityShadow(const Entity& entity);
     void DrawShadow(float x, float z, float size);
     void SetUpLights(bool lit, Vec3 centre, float sizeXZ, float sizeUp, float sizeDown);
     void DrawQuads(bool withCamera);

@@ -54,10 +54,14 @@ void SceneRenderer::DrawScene() {
     if (room.header.weather == 1) StormStep();
     FogStep();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The opaque world first: the sky then fills only what it leaves open.
+    // Solid models first, nearest first, so the world behind them is never
+    // shaded; then the opaque world, and the sky fills only what both leave
+    // open. What blends comes after, farthest first.
+    const int count = SortEntities();
+    const int solid = DrawSolidModels(count);
     DrawWorldQuads();
     DrawSkyBox();
-    DrawEntities();
+    DrawEntities(solid, count);
     WaterStep();
     renderer->flares->DrawRoomFlares();
     FadeStep();
@@ -175,15 +179,36 @@ int SceneRenderer::SortEntities() {
     return count;
 }
 
-void SceneRenderer::DrawEntities() {
-    if (engine->room->lastEntity < 0) return;
-    const int count = SortEntities();
+// The leading run of solid models in drawing order: nothing drawn before
+// them in that order shows through, so they may go before the world. The
+// run ends at the first thing that blends or draws without depth testing.
+int SceneRenderer::DrawSolidModels(int count) {
+    ModelRenderer& models = *renderer->models;
+    int solid = 0;
+    for (; solid < count; ++solid) {
+        const Entity& entity = *drawTable[solid].entity;
+        if (!entity.IsAlive() || !entity.IsVisible()) continue;
+        if (entity.IsCategory(CATEGORY_PARTICLES) || dynamic_cast<const ParticleSystem*>(&entity) != nullptr) break;
+        if (entity.modelIndex >= 0 && !models.IsSolid(entity)) break;
+    }
+    for (int k = solid - 1; k >= 0; --k) {
+        Entity& entity = *drawTable[k].entity;
+        if (entity.IsAlive() && entity.IsVisible()) models.DrawEntityModel(entity);
+    }
+    return solid;
+}
+
+// The solid models already stand; only their shadows, which blend over the
+// ground, are left of them.
+void SceneRenderer::DrawEntities(int solid, int count) {
     for (int k = 0; k < count; ++k) {
         Entity& entity = *drawTable[k].entity;
         if (!entity.IsAlive() || !entity.IsVisible()) continue;
         // Particle systems get their own drawer.
         if (const auto* system = dynamic_cast<const ParticleSystem*>(&entity)) {
             particles.DrawParticles(*system);
+        } else if (k < solid) {
+            renderer->models->DrawEntityShadow(entity);
         } else if (!entity.IsCategory(CATEGORY_PARTICLES)) {
             renderer->models->DrawEntity(entity);
         }

@@ -47,8 +47,9 @@ private:
     void FogStep();
     void DrawSkyBox();
     void DrawWorldQuads();
-    void DrawEntities();
     int SortEntities();
+    int DrawSolidModels(int count);
+    void DrawEntities(int solid, int count);
     void WaterStep();
     void WaterPass(float p, float q);
     float WaterHeight(int i, int j) const;
