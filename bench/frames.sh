@@ -5,7 +5,8 @@
 # tool. The real game runs at 800 x 600 with a fixed clock, every run in one
 # virtual X server. A room's time per frame is the difference between a long
 # and a short run, so start-up and loading do not count; rounds go through
-# every room in turn, and the median of the rounds is reported.
+# every room in turn, and the median of the rounds is reported. Each demo
+# room is also timed as its world alone, without models and particles.
 #
 #   bash bench/frames.sh [BUILD_DIR] [FRAMES] [ROUNDS]
 set -euo pipefail
@@ -42,6 +43,19 @@ PYTHON
 "$tool" build "$work/empty.json" -o "$work/game/data/world/room/empty.rer" > /dev/null
 "$tool" build "$work/sky.json" -o "$work/game/data/world/room/sky.rer" > /dev/null
 
+# Each demo room's world alone: without its models and particles (the hero
+# stays), to tell the world's own cost from what stands in it.
+for room in intro/intro station/hall station/lab station/basement station/roof; do
+  "$tool" dump "$work/game/data/world/room/$room.rer" > "$work/room.json"
+  python3 - "$work/room.json" <<'PYTHON'
+import json, sys
+room = json.load(open(sys.argv[1]))
+room["entities"] = [e for e in room["entities"] if not e.get("modelName")]
+json.dump(room, open(sys.argv[1], "w"))
+PYTHON
+  "$tool" build "$work/room.json" -o "$work/game/data/world/room/${room//\//-}-world.rer" > /dev/null
+done
+
 # One X server for every run.
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 800x600x24 -nolisten tcp > /dev/null 2>&1 &
@@ -59,8 +73,13 @@ run() {
   echo $(((end - start) / 1000))
 }
 
-rooms=("empty:MARKER START" "sky:MARKER START" "intro/intro:MARKER YARD" "station/hall:MARKER START"
-       "station/lab:MARKER START" "station/basement:MARKER START" "station/roof:MARKER START")
+demo=("intro/intro:MARKER YARD" "station/hall:MARKER START" "station/lab:MARKER START"
+      "station/basement:MARKER START" "station/roof:MARKER START")
+rooms=("empty:MARKER START" "sky:MARKER START" "${demo[@]}")
+for entry in "${demo[@]}"; do
+  room=${entry%%:*}
+  rooms+=("${room//\//-}-world:${entry#*:}")
+done
 declare -A samples
 for ((round = 1; round <= rounds; ++round)); do
   for entry in "${rooms[@]}"; do
@@ -75,12 +94,21 @@ done
 median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 empty=$(echo "${samples[empty]}" | median)
 sky=$(echo "${samples[sky]}" | median)
-echo "| Room | ms a frame | x empty | x sky only |"
-echo "|---|---:|---:|---:|"
+ms() { awk -v t="$1" 'BEGIN {printf "%.1f", t / 1000}'; }
+times() { awk -v t="$1" -v f="$2" 'BEGIN {printf "%.2f", t / f}'; }
+echo "| Room | ms a frame | x empty | x sky only | world only: ms | x sky only |"
+echo "|---|---:|---:|---:|---:|---:|"
 for entry in "${rooms[@]}"; do
   room=${entry%%:*}
-  [ -n "${samples[$room]:-}" ] || continue
+  [[ $room != *-world && -n "${samples[$room]:-}" ]] || continue
   t=$(echo "${samples[$room]}" | median)
-  awk -v r="$room" -v t="$t" -v e="$empty" -v s="$sky" \
-    'BEGIN {printf "| %s | %.1f | %.2f | %.2f |\n", r, t / 1000, t / e, t / s}'
+  row="| $room | $(ms "$t") | $(times "$t" "$empty") | $(times "$t" "$sky") |"
+  world=${samples[${room//\//-}-world]:-}
+  if [ -n "$world" ]; then
+    w=$(echo "$world" | median)
+    row+=" $(ms "$w") | $(times "$w" "$sky") |"
+  else
+    row+=" | |"
+  fi
+  echo "$row"
 done

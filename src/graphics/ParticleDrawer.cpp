@@ -35,9 +35,8 @@ std::array<Vec3, 4> SpriteCorners(const Particle& particle, Vec3 viewRotation) {
     }
     const float s = particle.size;
     std::array<Vec3, 4> corners{Vec3{0.0f, s, -s}, Vec3{0.0f, s, s}, Vec3{0.0f, -s, s}, Vec3{0.0f, -s, -s}};
-    for (Vec3& corner : corners) {
-        corner = MathService::Rotate(MathService::Rotate(corner, {-particle.tilt, turn, 0.0f}), facing);
-    }
+    const MathService::Rotation toCell({-particle.tilt, turn, 0.0f}), toFacing(facing);
+    for (Vec3& corner : corners) corner = toFacing(toCell(corner));
     return corners;
 }
 

@@ -54,7 +54,8 @@ std::array<Vec3, 4> Hud::MarkerCorners(const Unit& target) const {
     const Vec3 turn{0.0f, markerDegreesPerUnit * engine->room->roomTime, 0.0f};
     std::array<Vec3, 4> corners{Vec3{-markerHalfSize, 0.0f, -markerHalfSize}, Vec3{-markerHalfSize, 0.0f, markerHalfSize},
                                 Vec3{markerHalfSize, 0.0f, markerHalfSize}, Vec3{markerHalfSize, 0.0f, -markerHalfSize}};
-    for (Vec3& corner : corners) corner = MathService::Add(centre, MathService::Rotate(corner, turn));
+    const MathService::Rotation rotation(turn);
+    for (Vec3& corner : corners) corner = MathService::Add(centre, rotation(corner));
     return corners;
 }
 

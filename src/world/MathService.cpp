@@ -64,10 +64,11 @@ float MathService::WrapAngle(float a) {
     return a >= 360.0f ? 0.0f : a;  // a tiny negative angle rounds up to 360
 }
 
-Vec3 MathService::Rotate(Vec3 v, Vec3 angles) {
-    const float sx = SinDeg(angles.x), cx = CosDeg(angles.x);
-    const float sy = SinDeg(angles.y), cy = CosDeg(angles.y);
-    const float sz = SinDeg(angles.z), cz = CosDeg(angles.z);
+MathService::Rotation::Rotation(Vec3 angles)
+    : sx(SinDeg(angles.x)), cx(CosDeg(angles.x)), sy(SinDeg(angles.y)), cy(CosDeg(angles.y)), sz(SinDeg(angles.z)),
+      cz(CosDeg(angles.z)) {}
+
+Vec3 MathService::Rotation::operator()(Vec3 v) const {
     const float x1 = v.x * cz - v.y * sz;
     const float y1 = v.x * sz + v.y * cz;
     const float y2 = y1 * cx - v.z * sx;

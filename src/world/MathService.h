@@ -65,7 +65,17 @@ public:
     static float WrapAngle(float a);
     static float AddAngle(float a, float d) { return WrapAngle(a + d); }
 
-    static Vec3 Rotate(Vec3 v, Vec3 angles);
+    // Rotates by x, then y... as Rotate does, with the sines taken once for
+    // many points turned the same way.
+    class Rotation {
+    public:
+        explicit Rotation(Vec3 angles);
+        Vec3 operator()(Vec3 v) const;
+
+    private:
+        float sx, cx, sy, cy, sz, cz;
+    };
+    static Vec3 Rotate(Vec3 v, Vec3 angles) { return Rotation(angles)(v); }
     static Vec3 Forward(Vec3 angles) { return Rotate({0.0f, 0.0f, -1.0f}, angles); }
     static void MoveForward(Vec3 angles, Vec3& position, float d);
     static void MoveRight(Vec3 angles, Vec3& position, float d);
