@@ -234,12 +234,13 @@ void ModelRenderer::DrawShadow(float x, float z, float size) {
 void ModelRenderer::DrawQuads(bool withCamera) {
     const Room& room = *engine->room;
     TextureManager& textures = *renderer->textures;
+    textures.TextureColourOnly(true);
     for (int index = 0; index <= room.lastQuad; ++index) {
         const WorldQuad& quad = room.quads[index];
         if (!quad.IsUsed()) continue;
         if (withCamera) renderer->ApplyCamera();
         renderer->SetStates(true, false, true, true, true, false, false);
-        // The texture units modulate the current colour: keep it neutral.
+        // The current colour's alpha passes through both units: keep it neutral.
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         textures.SetTwoTextures(quad.baseTexture, quad.lightmapTexture);
         glNormal3f(quad.normal.x, quad.normal.y, quad.normal.z);
@@ -257,6 +258,7 @@ void ModelRenderer::DrawQuads(bool withCamera) {
         glEnd();
     }
     textures.DisableSecondLayer();
+    textures.TextureColourOnly(false);
 }
 
 void ModelRenderer::CompileRoom() {

@@ -134,6 +134,7 @@ void SceneRenderer::DrawSkyBox() {
     glDepthMask(GL_FALSE);
     glDepthRange(1.0, 1.0);
     glColor3f(1.0f, 1.0f, 1.0f);
+    renderer->textures->TextureColourOnly(true);
     for (const SkyFace& face : skyFaces) {
         renderer->BindTexture(static_cast<std::int16_t>(room.skyTexture + face.offset));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -147,6 +148,7 @@ void SceneRenderer::DrawSkyBox() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
+    renderer->textures->TextureColourOnly(false);
     glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);
 }

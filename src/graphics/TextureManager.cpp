@@ -409,6 +409,11 @@ void TextureManager::MultiTexCoord(float s0, float t0, float s1, float t1) {
     glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s1, t1);
 }
 
+void TextureManager::TextureColourOnly(bool on) {
+    SelectUnit(0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, on ? GL_REPLACE : GL_MODULATE);
+}
+
 void TextureManager::DisableSecondLayer() {
     if (glActiveTextureARB == nullptr) return;
     glActiveTextureARB(GL_TEXTURE1_ARB);

@@ -147,6 +147,10 @@ public:
     void SetTwoTextures(std::uint32_t glName0, std::uint32_t glName1);
     void MultiTexCoord(float s0, float t0, float s1, float t1);
     void DisableSecondLayer();
+    // Unit 0 takes its texture as it is instead of multiplying it with a
+    // white current colour: the same picture, one multiplication and the
+    // colour's interpolation less a pixel. Unit 0 stays selected.
+    void TextureColourOnly(bool on);
 
     // OpenGL by default; tests put their own in its place before Init. It
     // comes before the table, which gives its textures back as it goes.
