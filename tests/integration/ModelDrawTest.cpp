@@ -16,9 +16,9 @@ namespace {
 
 using roomtool::RoomData;
 
-// A bare room: a camera 8 units south of the origin looking north, and the
-// same model twice at scale 2, to the left static and to the right animated.
-void WriteTwoModelRoom(const GameFolder& game, const std::string& model, const std::string& animation) {
+// A bare room of walkable ground lit from the front, seen by a camera 8
+// units south of the origin looking north; the hero starts at heroZ.
+RoomData BareRoom(float heroZ) {
     RoomData room;
     room.header.ambientColor = {0.4f, 0.4f, 0.4f};
     room.header.diffuseColor = {0.8f, 0.8f, 0.8f};
@@ -28,20 +28,34 @@ void WriteTwoModelRoom(const GameFolder& game, const std::string& model, const s
     }
     Entity& marker = *room.entities.emplace_back(CreateEntity(TYPUS_MARKER));
     marker.name = "MARKER START";
-    marker.position = {0.0f, 0.0f, 4.0f};
+    marker.position = {0.0f, 0.0f, heroZ};
     auto& camera = static_cast<CameraEntity&>(*room.entities.emplace_back(CreateEntity(TYPUS_CAMERA)));
     camera.position = {0.0f, 2.0f, 8.0f};
     camera.turnFactor = 0.0f;
     camera.zoneX0 = -10, camera.zoneZ0 = -10, camera.zoneX1 = 10, camera.zoneZ1 = 10;
-    for (float x : {-2.0f, 2.0f}) {
-        Entity& tile = *room.entities.emplace_back(CreateEntity(TYPUS_TILE));
-        tile.modelName = model;
-        tile.position = {x, 0.0f, 0.0f};
-        tile.scale = 2.0f;
-        if (x > 0.0f) tile.animationName = animation;
-    }
-    FileHandle out((game.path / "data/world/room/twomodels.rer").string(), "wb");
+    return room;
+}
+
+// The model as a tile at scale 2.
+Entity& AddTile(RoomData& room, const std::string& model, Vec3 position) {
+    Entity& tile = *room.entities.emplace_back(CreateEntity(TYPUS_TILE));
+    tile.modelName = model;
+    tile.position = position;
+    tile.scale = 2.0f;
+    return tile;
+}
+
+void WriteRoom(const GameFolder& game, RoomData& room, const std::string& name) {
+    FileHandle out((game.path / ("data/world/room/" + name + ".rer")).string(), "wb");
     ASSERT_TRUE(room.Write(out.get()).empty());
+}
+
+// The same model twice, to the left static and to the right animated.
+void WriteTwoModelRoom(const GameFolder& game, const std::string& model, const std::string& animation) {
+    RoomData room = BareRoom(4.0f);
+    AddTile(room, model, {-2.0f, 0.0f, 0.0f});
+    AddTile(room, model, {2.0f, 0.0f, 0.0f}).animationName = animation;
+    WriteRoom(game, room, "twomodels");
 }
 
 // Rows from the first to the last one holding something other than the
@@ -77,36 +91,17 @@ TEST(ModelDrawTest, StaticAndAnimatedDrawsOfAScaledModelHaveTheSameSize) {
     EXPECT_NEAR(animated, still, still * 0.1);
 }
 
-// The camera of the two-model room; a translucent copy of the mutant two
-// units behind a solid one and a little to the side, or the solid one alone.
+// A solid mutant, and a translucent one two units behind it and a little
+// to the side, or the solid one alone.
 void WriteSolidBeforeTranslucentRoom(const GameFolder& game, const std::string& name, bool withTranslucent) {
-    RoomData room;
-    room.header.ambientColor = {0.4f, 0.4f, 0.4f};
-    room.header.diffuseColor = {0.8f, 0.8f, 0.8f};
-    room.header.lightPosition = {0.0f, 1.0f, 1.0f};
-    for (int x = 0; x < 60; ++x) {
-        for (int z = 0; z < 60; ++z) room.Cell(x, z).fieldTypus = 1;
+    RoomData room = BareRoom(6.0f);
+    AddTile(room, "UNIT_ENEMY_MUTANT", {0.0f, 0.0f, 2.0f});
+    if (withTranslucent) {
+        Entity& translucent = AddTile(room, "UNIT_ENEMY_MUTANT", {0.6f, 0.0f, 0.0f});
+        translucent.blendMode = BLEND_ADD;
+        translucent.alpha = 0.8f;
     }
-    Entity& marker = *room.entities.emplace_back(CreateEntity(TYPUS_MARKER));
-    marker.name = "MARKER START";
-    marker.position = {0.0f, 0.0f, 6.0f};
-    auto& camera = static_cast<CameraEntity&>(*room.entities.emplace_back(CreateEntity(TYPUS_CAMERA)));
-    camera.position = {0.0f, 2.0f, 8.0f};
-    camera.turnFactor = 0.0f;
-    camera.zoneX0 = -10, camera.zoneZ0 = -10, camera.zoneX1 = 10, camera.zoneZ1 = 10;
-    for (float z : {2.0f, 0.0f}) {
-        if (z == 0.0f && !withTranslucent) break;
-        Entity& tile = *room.entities.emplace_back(CreateEntity(TYPUS_TILE));
-        tile.modelName = "UNIT_ENEMY_MUTANT";
-        tile.position = {z == 0.0f ? 0.6f : 0.0f, 0.0f, z};
-        tile.scale = 2.0f;
-        if (z == 0.0f) {
-            tile.blendMode = BLEND_ADD;
-            tile.alpha = 0.8f;
-        }
-    }
-    FileHandle out((game.path / ("data/world/room/" + name + ".rer")).string(), "wb");
-    ASSERT_TRUE(room.Write(out.get()).empty());
+    WriteRoom(game, room, name);
 }
 
 // Solid models may be drawn before the world, but a translucent model
