@@ -65,8 +65,8 @@ public:
     static float WrapAngle(float a);
     static float AddAngle(float a, float d) { return WrapAngle(a + d); }
 
-    // Rotates by x, then y... as Rotate does, with the sines taken once for
-    // many points turned the same way.
+    // Turns points as Rotate does (about z, then x, then y), with the sines
+    // taken once for many points turned the same way.
     class Rotation {
     public:
         explicit Rotation(Vec3 angles);
