@@ -184,12 +184,11 @@ void ModelRenderer::DrawRecorded(std::int16_t modelIndex, std::uint32_t list, Ve
 }
 
 void ModelRenderer::DrawEntity(Entity& entity) {
-    if (entity.modelIndex < 0) return;
     DrawEntityShadow(entity);
     DrawEntityModel(entity);
 }
 
-bool ModelRenderer::IsSolid(const Entity& entity) {
+bool ModelRenderer::IsSolid(const Entity& entity) const {
     if (entity.modelIndex < 0 || entity.blendMode != 0) return false;
     const Model* model = engine->modelEngine->ModelAt(entity.modelIndex);
     return model != nullptr && model->loaded && model->blendMode == 0;

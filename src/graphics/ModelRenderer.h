@@ -27,7 +27,7 @@ public:
     void DrawEntity(Entity& entity);
     // A solid model writes every pixel it covers with depth, so it may be
     // drawn before the world without changing the picture.
-    bool IsSolid(const Entity& entity);
+    bool IsSolid(const Entity& entity) const;
     void DrawEntityModel(Entity& entity);
     void DrawEntityShadow(const Entity& entity);
     void DrawShadow(float x, float z, float size);

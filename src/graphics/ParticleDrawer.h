@@ -47,8 +47,7 @@ private:
         Vec3 colour;
         float value = 0.0f;
         bool operator==(const SpriteLook& other) const {
-            return texture == other.texture && mode == other.mode && colour.x == other.colour.x &&
-                   colour.y == other.colour.y && colour.z == other.colour.z && value == other.value;
+            return texture == other.texture && mode == other.mode && Equal(colour, other.colour) && value == other.value;
         }
     };
     struct SpriteVertex {
